@@ -1,0 +1,143 @@
+#include "engine.h"
+
+#include "numbers.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <utility>
+
+namespace tavelune {
+
+namespace {
+
+constexpr double kDefaultDelai = 3000;
+constexpr std::int16_t kDefaultMaxErreurs = 10;
+
+// Counter texts hold only what the engine wrote, so they always read back as whole numbers.
+long long counterValue(const std::string& text) {
+    return static_cast<long long>(readNumber(text));
+}
+
+std::string plus(const std::string& counter, int amount) {
+    return std::to_string(counterValue(counter) + amount);
+}
+
+} // namespace
+
+Engine::Engine(GameView& view, RandomSource& random, std::string programFolder)
+    : view_(view), random_(random), programFolder_(std::move(programFolder)) {}
+
+void Engine::reset() {
+    view_.setTickInterval(0);
+    view_.sizeAndCentre();
+    view_.setScoreText("0");
+    view_.setErreurText("0");
+    for (int k = 1; k <= 9; ++k) {
+        view_.showRest(k);
+    }
+    if (state_.delai == 0) {
+        state_.delai = kDefaultDelai;
+    }
+    if (state_.maxerreurs == 0) {
+        state_.maxerreurs = kDefaultMaxErreurs;
+    }
+    // etat, touche and numero survive: a turn pending before a reset still scores or costs.
+}
+
+void Engine::go() {
+    state_.etat = 0;
+    reset();
+    view_.setTickInterval(static_cast<int>(roundHalfEven(state_.delai)));
+}
+
+void Engine::tick() {
+    if (!verif2()) {
+        return;
+    }
+    if (state_.etat == 1) { // the lit square was not pressed in time
+        view_.showRest(state_.touche);
+        addErrors(2);
+    }
+    if (state_.etat == 2) { // the digit was not pressed in time
+        view_.showRest(state_.touche);
+        addErrors(1);
+    }
+    if (view_.tickInterval() > 0) {
+        mouvement1();
+    }
+}
+
+void Engine::key(char32_t c) {
+    if (state_.etat == 1 && c == U'0' + static_cast<char32_t>(state_.touche)) {
+        addPoint();
+        state_.numero = static_cast<std::int16_t>(drawSquareOrDigit(state_.touche));
+        view_.showDigit(state_.touche, state_.numero);
+        state_.etat = 2;
+        playSound("TAVELUNE2.wav");
+        speedUp();
+    } else if (state_.etat == 2 && c == U'0' + static_cast<char32_t>(state_.numero)) {
+        addPoint();
+        view_.showRest(state_.touche);
+        state_.etat = 0;
+        playSound(view_.tickInterval() > 1500 ? "TAVELUNE1.wav" : "TAVELUNE3.wav");
+        speedUp();
+    } else if (state_.etat == 1) {
+        view_.showRest(state_.touche);
+        state_.etat = 0;
+        addErrors(2);
+    } else if (state_.etat == 2) {
+        view_.showRest(state_.touche);
+        state_.etat = 0;
+        addErrors(1);
+    }
+}
+
+void Engine::stopForSettings() {
+    view_.setTickInterval(0);
+    state_.etat = 0;
+}
+
+void Engine::mouvement1() {
+    state_.touche = static_cast<std::int16_t>(drawSquareOrDigit(0));
+    view_.showLit(state_.touche);
+    state_.etat = 1;
+}
+
+bool Engine::verif2() {
+    if (counterValue(view_.erreurText()) <= state_.maxerreurs) {
+        return true;
+    }
+    view_.setTickInterval(0);
+    if (!view_.askPlayAgain()) {
+        view_.endProgram();
+        return false;
+    }
+    reset();
+    return true;
+}
+
+// The nearest integer to 10 r, drawn again while it is 0, 10 or the excluded value.
+int Engine::drawSquareOrDigit(int excluded) {
+    for (;;) {
+        const int k = static_cast<int>(roundHalfEven(10 * random_.next()));
+        if (k != 0 && k != 10 && k != excluded) {
+            return k;
+        }
+    }
+}
+
+// No lower bound but 0: an interval that would go below it leaves the timer stopped.
+void Engine::speedUp() {
+    const int interval = view_.tickInterval();
+    view_.setTickInterval(std::max(0, interval - speedUpStep(interval)));
+}
+
+void Engine::addPoint() { view_.setScoreText(plus(view_.scoreText(), 1)); }
+
+void Engine::addErrors(int count) { view_.setErreurText(plus(view_.erreurText(), count)); }
+
+void Engine::playSound(const char* name) {
+    view_.pointSound((std::filesystem::path(programFolder_) / name).string());
+}
+
+} // namespace tavelune
