@@ -132,9 +132,13 @@ void Engine::speedUp() {
     view_.setTickInterval(std::max(0, interval - speedUpStep(interval)));
 }
 
-void Engine::addPoint() { view_.setScoreText(plus(view_.scoreText(), 1)); }
+void Engine::addPoint() {
+    view_.setScoreText(plus(view_.scoreText(), 1));
+}
 
-void Engine::addErrors(int count) { view_.setErreurText(plus(view_.erreurText(), count)); }
+void Engine::addErrors(int count) {
+    view_.setErreurText(plus(view_.erreurText(), count));
+}
 
 void Engine::playSound(const char* name) {
     view_.pointSound((std::filesystem::path(programFolder_) / name).string());

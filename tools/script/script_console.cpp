@@ -215,7 +215,9 @@ void ScriptConsole::endProgram() {
     ended_ = true;
 }
 
-void ScriptConsole::pointSound(const std::string& path) { out_ << "sound " << path << '\n'; }
+void ScriptConsole::pointSound(const std::string& path) {
+    out_ << "sound " << path << '\n';
+}
 
 std::string ScriptConsole::ask(const std::string& prompt, const std::string& title,
                                const std::string& defaultText) {

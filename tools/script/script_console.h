@@ -60,7 +60,7 @@ private:
     std::string erreur_;
     int interval_ = 0;
     bool ended_ = false;
-    std::deque<bool> answers_;      // queued replies to the game-over question
+    std::deque<bool> answers_;        // queued replies to the game-over question
     std::deque<std::string> replies_; // replies the input box gives, in turn
 };
 
