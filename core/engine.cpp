@@ -126,10 +126,12 @@ int Engine::drawSquareOrDigit(int excluded) {
     }
 }
 
-// No lower bound but 0: an interval that would go below it leaves the timer stopped.
+// 10 ms a point above 1500 ms, 2 ms from there on. No lower bound but 0: a timer interval
+// cannot be negative, so an interval that would go below 0 leaves the timer stopped.
 void Engine::speedUp() {
     const int interval = view_.tickInterval();
-    view_.setTickInterval(std::max(0, interval - speedUpStep(interval)));
+    const int step = interval > 1500 ? 10 : 2;
+    view_.setTickInterval(std::max(0, interval - step));
 }
 
 void Engine::addPoint() {

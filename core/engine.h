@@ -27,9 +27,6 @@ public:
 
     const GameState& state() const { return state_; }
 
-    // Milliseconds a point takes off the tick interval at the given interval.
-    static int speedUpStep(int interval) { return interval > 1500 ? 10 : 2; }
-
 private:
     void mouvement1();
     bool verif2(); // false when the program has ended
