@@ -48,8 +48,9 @@ bool beyondDoubleRange(std::string_view number) {
         if (number[i] == '+' || number[i] == '-') {
             ++i;
         }
-        // Saturate: anything past a million is far beyond either end of the range.
-        for (; i < number.size() && exponent < 1'000'000; ++i) {
+        // Saturate: past the number's own length plus the range, the exponent alone decides.
+        const long long saturation = static_cast<long long>(number.size()) + 1000;
+        for (; i < number.size() && exponent < saturation; ++i) {
             exponent = exponent * 10 + (number[i] - '0');
         }
         exponent = negative ? -exponent : exponent;

@@ -73,6 +73,16 @@ TEST(ReadNumber, ReadsVeryLongNumbers) {
     EXPECT_EQ(readNumber(std::string(300, '0') + "12"), 12);
 }
 
+// An exponent longer than any the range needs still decides the side, even against a mantissa
+// of millions of digits: 10^(2000000 - 15000000) is too small for a double, not too large.
+TEST(ReadNumber, WeighsAHugeExponentAgainstAHugeMantissa) {
+    const std::string millionsOfDigits = "1" + std::string(1'999'999, '0');
+    EXPECT_EQ(readNumber(millionsOfDigits + "e-15000000"), 0);
+    EXPECT_EQ(readNumber(millionsOfDigits + "e-1999000"), kInf);
+    EXPECT_EQ(readNumber("-0." + std::string(1'999'999, '0') + "1e15000000"), -kInf);
+    EXPECT_EQ(readNumber("0." + std::string(1'999'999, '0') + "1e1999000"), 0);
+}
+
 // The machine's locale never changes how a reply reads.
 TEST(ReadNumber, IgnoresTheLocale) {
     const std::string previous = std::setlocale(LC_ALL, nullptr);
