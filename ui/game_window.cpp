@@ -1,0 +1,341 @@
+#include "game_window.h"
+
+#include "core/texts.h"
+#include "picture_box.h"
+#include "toolkit.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTimer>
+
+namespace tavelune {
+
+namespace {
+
+// The layout, in twips (left, top, width, height).
+constexpr int kSquareSize = 1224;
+struct SquareCorner {
+    int left;
+    int top;
+};
+// bt(1)..bt(9), where the digits sit on a numeric keypad.
+constexpr std::array<SquareCorner, 9> kSquareCorners{{{2808, 2700},
+                                                      {3996, 2700},
+                                                      {5184, 2700},
+                                                      {2808, 1512},
+                                                      {3996, 1512},
+                                                      {5184, 1512},
+                                                      {2808, 324},
+                                                      {3996, 324},
+                                                      {5184, 324}}};
+
+const QColor kGrey(192, 192, 192);
+
+QString indexed(const char* name, int index) {
+    return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
+}
+
+QPixmap picture(const QString& name) {
+    return QPixmap(QStringLiteral(":/pictures/%1.png").arg(name));
+}
+
+QLabel* titleLabel(const char* name, const QString& text, const QColor& colour, const QRect& placed,
+                   const QString& accessibleName, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
+    label->setGeometry(placed);
+    label->setFont(toolkit::sansSerifFont(12, true));
+    label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    label->setStyleSheet(
+        QStringLiteral("QLabel { border: 1px solid black; color: %1; "
+                       "background-color: %2; }")
+            .arg(colour.name(), QApplication::palette().color(QPalette::Button).name()));
+    label->setAccessibleName(accessibleName);
+    return label;
+}
+
+// The characters a key press types, as the engine takes them. Keys that type nothing (F1, F2,
+// Shift, arrows, the keypad without Num Lock) give none. Tab and Shift+Tab move the focus; Delete
+// and Alt combinations type nothing in a text field either.
+std::u32string typedCharacters(const QKeyEvent& event) {
+    if (event.key() == Qt::Key_Tab || event.key() == Qt::Key_Backtab ||
+        event.key() == Qt::Key_Delete || event.modifiers().testFlag(Qt::AltModifier)) {
+        return {};
+    }
+    return event.text().toStdU32String();
+}
+
+} // namespace
+
+QIcon GameWindow::programIcon() {
+    QIcon icon;
+    icon.addFile(QStringLiteral(":/pictures/icon-window-32.png"));
+    icon.addFile(QStringLiteral(":/pictures/icon-window-16.png"));
+    return icon;
+}
+
+GameWindow::GameWindow(const QString& programFolder)
+    : engine_(*this, random_, programFolder.toStdString()) {
+    setObjectName(QStringLiteral("Tavelune"));
+    setWindowTitle(QStringLiteral("Tavelune"));
+    setWindowIcon(programIcon());
+    // Fixed border, a minimise button, no maximise button.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, kGrey);
+    setPalette(colours);
+
+    auto* inside = new QWidget(this);
+    inside->setObjectName(QStringLiteral("inside"));
+    buildControls(inside);
+    setCentralWidget(inside);
+    buildMenus();
+    // The inside is the background picture's size, and the window the menu bar over it.
+    inside->setFixedSize(Image1->size());
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    layout()->activate();
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    // The default coarse timer may be 5% off, which the speed-up would show.
+    Timer1->setTimerType(Qt::PreciseTimer);
+    connect(Timer1, &QTimer::timeout, this, &GameWindow::tick);
+
+    qApp->installEventFilter(this);
+
+    engine_.reset(); // Load
+}
+
+GameWindow::~GameWindow() {
+    qApp->removeEventFilter(this);
+}
+
+void GameWindow::buildControls(QWidget* inside) {
+    // Created from the bottom of the drawing order up, so later controls lie over earlier ones.
+    Image1 = new PictureBox(QStringLiteral("Image1"), toolkit::twipsRect(0, 0, 9600, 7200), kGrey,
+                            inside);
+    Image1->setPicture(picture(QStringLiteral("background")));
+
+    Label1 = titleLabel("Label1", QStringLiteral("SCORE"), QColor(255, 0, 0),
+                        toolkit::twipsRect(2808, 3888, 1848, 1092),
+                        QStringLiteral("Intitulé du score"), inside);
+    Label2 = titleLabel("Label2", QStringLiteral("ERREURS"), QColor(0, 128, 0),
+                        toolkit::twipsRect(4644, 3888, 1740, 1092),
+                        QStringLiteral("Intitulé des erreurs"), inside);
+
+    Picture1 = new PictureBox(QStringLiteral("Picture1"), toolkit::twipsRect(7776, 0, 1224, 1224),
+                              Qt::black, inside);
+    Picture1->setPicture(picture(QStringLiteral("square-lit")));
+    Picture1->hide();
+    Picture2 = new PictureBox(QStringLiteral("Picture2"),
+                              toolkit::twipsRect(7776, 1296, 1224, 1224), Qt::black, inside);
+    Picture2->setPicture(picture(QStringLiteral("square-rest")));
+    Picture2->hide();
+    for (int d = 1; d <= 9; ++d) {
+        // nb(3) is laid out one size larger, as its picture is.
+        const int size = d == 3 ? 1245 : 1224;
+        auto* holder = new PictureBox(indexed("nb", d),
+                                      toolkit::twipsRect(7884, 2592 + (d - 1) * 216, size, size),
+                                      Qt::black, inside);
+        holder->setPicture(picture(QStringLiteral("digit-%1").arg(d)));
+        holder->hide();
+        nb[d - 1] = holder;
+    }
+
+    for (int k = 1; k <= 9; ++k) {
+        const SquareCorner corner = kSquareCorners[k - 1];
+        auto* square = new PictureBox(
+            indexed("bt", k), toolkit::twipsRect(corner.left, corner.top, kSquareSize, kSquareSize),
+            Qt::black, inside);
+        square->setFocusPolicy(Qt::StrongFocus);
+        square->setAccessibleName(QStringLiteral("Case %1").arg(k));
+        bt[k - 1] = square;
+    }
+
+    score = new QPushButton(QStringLiteral("0"), inside);
+    score->setObjectName(QStringLiteral("score"));
+    score->setGeometry(toolkit::twipsRect(2916, 4320, 1632, 552));
+    score->setFont(toolkit::normandeFont(12, false));
+    score->setFlat(true);
+    QPalette scoreColours = score->palette();
+    scoreColours.setColor(QPalette::Button, scoreColours.color(QPalette::Base));
+    score->setPalette(scoreColours);
+    score->setAutoFillBackground(true);
+    score->setAccessibleName(QStringLiteral("Score"));
+
+    ERREUR = new QPushButton(QStringLiteral("0"), inside);
+    ERREUR->setObjectName(QStringLiteral("ERREUR"));
+    ERREUR->setGeometry(toolkit::twipsRect(4752, 4320, 1524, 552));
+    ERREUR->setFont(toolkit::normandeFont(12, true));
+    ERREUR->setAccessibleName(QStringLiteral("Erreurs"));
+
+    for (int k = 1; k < 9; ++k) {
+        setTabOrder(bt[k - 1], bt[k]);
+    }
+    setTabOrder(bt[8], score);
+    setTabOrder(score, ERREUR);
+    bt[0]->setFocus();
+}
+
+void GameWindow::buildMenus() {
+    // The window's own menu bar, inside the window, whatever the desktop offers.
+    menuBar()->setNativeMenuBar(false);
+    const auto addItem = [this](QMenu* menu, const char* name, const QString& caption,
+                                const QKeySequence& shortcut, auto command) {
+        QAction* item = menu->addAction(caption);
+        item->setObjectName(QLatin1String(name));
+        item->setShortcut(shortcut);
+        connect(item, &QAction::triggered, this, command);
+    };
+    QMenu* jeu = menuBar()->addMenu(QStringLiteral("Jeu"));
+    jeu->setObjectName(QStringLiteral("Jeu"));
+    addItem(jeu, "Nouveau", QStringLiteral("GO"), Qt::Key_F2, [this] { engine_.go(); });
+    addItem(jeu, "Quiter", QStringLiteral("Quiter"), {}, [this] { endProgram(); });
+    QMenu* option = menuBar()->addMenu(QStringLiteral("Option"));
+    option->setObjectName(QStringLiteral("Option"));
+    addItem(option, "Vitesse", QStringLiteral("Vitesse"), {}, [this] { vitesse(engine_, *this); });
+    addItem(option, "erreurs", QStringLiteral("Nombre d'erreurs"), {},
+            [this] { erreurs(engine_, *this); });
+    QMenu* aide = menuBar()->addMenu(QStringLiteral("Aide"));
+    aide->setObjectName(QStringLiteral("Aide"));
+    addItem(aide, "comment", QStringLiteral("Comment jouer"), Qt::Key_F1, [this] { rules(); });
+}
+
+void GameWindow::rules() {
+    // The game timer goes on running; tick() lets no tick through while the box is open.
+    toolkit::messageBox(this, QString::fromUtf8(texts::kRulesText),
+                        QString::fromUtf8(texts::kRulesTitle), texts::kStyleOk);
+    engine_.reset();
+}
+
+void GameWindow::tick() {
+    // A tick while a modal box is open (the rules box opens with the game running) would stack
+    // another box on it or change the game under the box; it is dropped instead.
+    if (QApplication::activeModalWidget() != nullptr) {
+        return;
+    }
+    engine_.tick();
+}
+
+bool GameWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType() ||
+        static_cast<QWidget*>(watched)->window() != this) {
+        return false;
+    }
+    const std::u32string characters = typedCharacters(*static_cast<QKeyEvent*>(event));
+    if (characters.empty()) {
+        return false;
+    }
+    for (const char32_t c : characters) {
+        engine_.key(c);
+    }
+    return true;
+}
+
+void GameWindow::closeEvent(QCloseEvent* event) {
+    // The game window is the program's last window: closing it ends the program.
+    event->accept();
+    endProgram();
+}
+
+void GameWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    centreIfFrameChanged();
+}
+
+void GameWindow::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    centreIfFrameChanged();
+}
+
+void GameWindow::centreIfFrameChanged() {
+    if (frameGeometry().size() != centredOuterSize_) {
+        sizeAndCentre();
+    }
+}
+
+void GameWindow::showPicture(int k, const PictureBox* holder, const QString& description) {
+    bt[k - 1]->setPicture(holder->picture());
+    bt[k - 1]->setAccessibleDescription(description);
+}
+
+void GameWindow::showRest(int k) {
+    showPicture(k, Picture2, QStringLiteral("au repos"));
+}
+
+void GameWindow::showLit(int k) {
+    showPicture(k, Picture1, QStringLiteral("allumée"));
+}
+
+void GameWindow::showDigit(int k, int d) {
+    showPicture(k, nb[d - 1], QStringLiteral("chiffre %1").arg(d));
+}
+
+std::string GameWindow::scoreText() const {
+    return score->text().toStdString();
+}
+
+void GameWindow::setScoreText(const std::string& text) {
+    score->setText(QString::fromStdString(text));
+}
+
+std::string GameWindow::erreurText() const {
+    return ERREUR->text().toStdString();
+}
+
+void GameWindow::setErreurText(const std::string& text) {
+    ERREUR->setText(QString::fromStdString(text));
+}
+
+int GameWindow::tickInterval() const {
+    return Timer1->isActive() ? Timer1->interval() : 0;
+}
+
+void GameWindow::setTickInterval(int ms) {
+    if (ms > 0) {
+        Timer1->start(ms); // restarts the count
+    } else {
+        Timer1->stop();
+    }
+}
+
+void GameWindow::sizeAndCentre() {
+    // The size is fixed; the outer size is the frame's once the window manager has framed the
+    // window, and the inside's before.
+    centredOuterSize_ = frameGeometry().size();
+    const QRect screen = toolkit::screenRect();
+    move(screen.x() + screen.width() / 2 - centredOuterSize_.width() / 2,
+         screen.y() + screen.height() / 2 - centredOuterSize_.height() / 2);
+}
+
+bool GameWindow::askPlayAgain() {
+    return toolkit::messageBox(this, QString::fromUtf8(texts::kGameOverText),
+                               QString::fromUtf8(texts::kGameOverTitle),
+                               texts::kStyleYesNoQuestion) == toolkit::kYes;
+}
+
+void GameWindow::endProgram() {
+    Timer1->stop();
+    toolkit::endProgram();
+}
+
+// No sound files come with the program: the point is seen on the counter, not heard.
+void GameWindow::pointSound(const std::string&) {}
+
+std::string GameWindow::ask(const std::string& prompt, const std::string& title,
+                            const std::string& defaultText) {
+    return toolkit::inputBox(this, QString::fromStdString(prompt), QString::fromStdString(title),
+                             QString::fromStdString(defaultText))
+        .toStdString();
+}
+
+} // namespace tavelune

@@ -1,0 +1,116 @@
+#include "toolkit.h"
+
+#include "core/texts.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFontDatabase>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QScreen>
+#include <QWidget>
+#include <cmath>
+
+namespace tavelune::toolkit {
+
+namespace {
+
+struct BundledFamilies {
+    QString normande;
+    QString sansSerif;
+};
+
+QString addFont(const QString& resource) {
+    const int id = QFontDatabase::addApplicationFont(resource);
+    return QFontDatabase::applicationFontFamilies(id).value(0);
+}
+
+// Registered once, on first use, after the application exists.
+const BundledFamilies& bundledFamilies() {
+    static const BundledFamilies families{
+        addFont(QStringLiteral(":/fonts/AbrilFatface-Regular.ttf")),
+        addFont(QStringLiteral(":/fonts/Arimo-Bold.ttf"))};
+    return families;
+}
+
+// Sizes go in pixels, not points, so that the text fits its control whatever dots per inch the
+// system reports: the layout was made for 96.
+QFont bundledFont(const QString& family, double points, bool bold) {
+    QFont font(family);
+    font.setPixelSize(static_cast<int>(std::lround(points * 96 / 72)));
+    font.setBold(bold);
+    return font;
+}
+
+} // namespace
+
+int messageBox(QWidget* parent, const QString& text, const QString& title, int style) {
+    QMessageBox box(parent);
+    box.setWindowTitle(title);
+    box.setTextFormat(Qt::PlainText);
+    box.setText(QString(text).replace(QLatin1Char('\r'), QLatin1Char('\n')));
+    // A selectable text would bring a context menu in the toolkit's own language.
+    box.setTextInteractionFlags(Qt::NoTextInteraction);
+    if (style == texts::kStyleYesNoQuestion) {
+        box.setIcon(QMessageBox::Question);
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.button(QMessageBox::Yes)->setText(QStringLiteral("Oui"));
+        box.button(QMessageBox::No)->setText(QStringLiteral("Non"));
+        box.setDefaultButton(QMessageBox::Yes);
+        box.setEscapeButton(QMessageBox::No);
+    } else {
+        box.setStandardButtons(QMessageBox::Ok);
+        box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
+    }
+    box.exec();
+    if (style == texts::kStyleYesNoQuestion) {
+        return box.clickedButton() == box.button(QMessageBox::Yes) ? kYes : kNo;
+    }
+    return kOk;
+}
+
+QString inputBox(QWidget* parent, const QString& prompt, const QString& title,
+                 const QString& defaultText) {
+    QInputDialog box(parent);
+    box.setInputMode(QInputDialog::TextInput);
+    box.setWindowTitle(title);
+    box.setLabelText(prompt);
+    box.setTextValue(defaultText);
+    box.setOkButtonText(QStringLiteral("OK"));
+    box.setCancelButtonText(QStringLiteral("Annuler"));
+    // The field's context menu would speak the toolkit's own language.
+    if (auto* field = box.findChild<QLineEdit*>()) {
+        field->setContextMenuPolicy(Qt::NoContextMenu);
+    }
+    return box.exec() == QDialog::Accepted ? box.textValue() : QString();
+}
+
+void beep() {
+    QApplication::beep();
+}
+
+QRect screenRect() {
+    return QGuiApplication::primaryScreen()->geometry();
+}
+
+QRect twipsRect(int left, int top, int width, int height) {
+    return {twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height)};
+}
+
+QFont normandeFont(double points, bool bold) {
+    return bundledFont(bundledFamilies().normande, points, bold);
+}
+
+QFont sansSerifFont(double points, bool bold) {
+    return bundledFont(bundledFamilies().sansSerif, points, bold);
+}
+
+void endProgram() {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        window->hide();
+    }
+    QCoreApplication::exit(0);
+}
+
+} // namespace tavelune::toolkit

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QFont>
+#include <QRect>
+#include <QString>
+
+class QWidget;
+
+// What the two windows ask of Qt that is not a widget of their own: the modal boxes, the beep,
+// the screen, twips, the bundled fonts and the end of the program. Every text the player sees
+// here is French, whatever the machine's locale.
+namespace tavelune::toolkit {
+
+// Answers of messageBox.
+inline constexpr int kOk = 1;
+inline constexpr int kYes = 6;
+inline constexpr int kNo = 7;
+
+// A modal message box. style 0: an OK button; style 36: Oui and Non with a question mark icon.
+// A carriage return in text breaks the line. Returns kOk, kYes or kNo; a Yes/No box closed
+// without a choice answers kNo.
+int messageBox(QWidget* parent, const QString& text, const QString& title, int style);
+
+// A modal input box with OK and Annuler: the field's text, or an empty text on Annuler.
+QString inputBox(QWidget* parent, const QString& prompt, const QString& title,
+                 const QString& defaultText);
+
+void beep();
+
+// The primary screen, in the pixels that window positions use.
+QRect screenRect();
+
+// 15 twips make a pixel at 96 dots per inch; to the nearest pixel. Layout values are never
+// negative and never fall on a half pixel.
+constexpr int twipsToPixels(int twips) {
+    return (2 * twips + 15) / 30;
+}
+QRect twipsRect(int left, int top, int width, int height);
+
+// The bundled stand-ins for "Normande BT" and "MS Sans Serif", at a size in points as laid out
+// for 96 dots per inch.
+QFont normandeFont(double points, bool bold);
+QFont sansSerifFont(double points, bool bold);
+
+// Ends the program at once: hides every window, so that none is closed with its events, and
+// leaves every running event loop.
+void endProgram();
+
+} // namespace tavelune::toolkit
