@@ -16,8 +16,11 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
-run: build
-	@echo "The game window is not built yet; try $(BUILD_DIR)/tools/script/tavelune-script."
+# Checks for a display first, so that a machine without one is told at once, before a build.
+run:
+	@if [ -z "$$DISPLAY$$WAYLAND_DISPLAY" ]; then echo "make run: no display to open the game on (neither DISPLAY nor WAYLAND_DISPLAY is set)" >&2; exit 1; fi
+	@$(MAKE) --no-print-directory build
+	@$(BUILD_DIR)/ui/tavelune
 
 test: build
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
