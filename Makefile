@@ -2,8 +2,17 @@
 BUILD_DIR ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
+# The sanitizer build and the fuzz build sit beside the main one.
+SANITIZE_DIR ?= $(BUILD_DIR)-sanitize
+FUZZ_DIR ?= $(BUILD_DIR)-fuzz
+# Seconds each fuzz target runs: briefly in make test, at length in make fuzz.
+SHORT_FUZZ_SECONDS ?= 20
+FUZZ_SECONDS ?= 600
+# Every sanitizer finding, leaks included, fails the test that meets it.
+SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1 \
+	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: all deps configure build run test clean
+.PHONY: all deps configure build run test clean test-sanitize fuzz-build test-fuzz fuzz
 
 all: build
 
@@ -24,6 +33,24 @@ run:
 
 test: build
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+	@$(MAKE) --no-print-directory test-sanitize test-fuzz
+
+# The whole project and its tests again, with AddressSanitizer and UBSan.
+test-sanitize: deps
+	@cmake -S . -B $(SANITIZE_DIR) -DTAVELUNE_SANITIZE=ON $(CMAKE_FLAGS)
+	@cmake --build $(SANITIZE_DIR) -j $(JOBS)
+	@cd $(SANITIZE_DIR) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
+
+# libFuzzer targets, built with clang (tests/fuzz).
+fuzz-build: deps
+	@cmake -S tests/fuzz -B $(FUZZ_DIR) -DCMAKE_CXX_COMPILER=clang++
+	@cmake --build $(FUZZ_DIR) -j $(JOBS)
+
+test-fuzz: fuzz-build
+	@tests/fuzz/run_fuzzers.sh $(FUZZ_DIR) $(SHORT_FUZZ_SECONDS)
+
+fuzz: fuzz-build
+	@tests/fuzz/run_fuzzers.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
 
 clean:
-	@rm -rf $(BUILD_DIR)
+	@rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR)

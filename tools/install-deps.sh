@@ -9,6 +9,8 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
     # tests
     libgtest-dev
+    # robustness: fuzzing (clang's libFuzzer), memory checks, the key storm on an X server
+    clang libclang-rt-14-dev valgrind xvfb xauth xdotool x11-utils
 )
 
 missing=()
