@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# check_deb.sh WORK_DIR VERSION: builds the Debian package as `make package` does, in
+# WORK_DIR/build, and checks it: its control fields, its dependencies against this machine, its
+# files (owned by root, none writable by others), their layout once unpacked, the hardening of the
+# program, and a clean install and removal with dpkg in a throwaway root.
+set -euo pipefail
+work=${1:?usage: check_deb.sh WORK_DIR VERSION}
+version=${2:?usage: check_deb.sh WORK_DIR VERSION}
+here=$(cd "$(dirname "$0")" && pwd)
+status=0
+fail() {
+    echo "FAIL: $*" >&2
+    status=1
+}
+
+bash "$here/../../packaging/build-deb.sh" "$work/build"
+deb=$(ls "$work"/build/*.deb)
+dpkg-deb --info "$deb"
+
+field() { dpkg-deb --field "$deb" "$1"; }
+[[ $(field Package) == tavelune ]] || fail "Package is $(field Package)"
+[[ $(field Version) == "$version-"* ]] || fail "Version $(field Version) is not $version"
+[[ $(field Section) == games ]] || fail "Section is $(field Section)"
+[[ -n $(field Maintainer) ]] || fail "no Maintainer"
+[[ $(field Description | wc -l) -ge 2 ]] || fail "Description has no long description"
+# dpkg-shlibdeps must have found the Qt libraries; the X11 platform plugin is named by hand.
+depends=$(field Depends)
+for needed in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 qt6-qpa-plugins; do
+    [[ ", $depends," == *", $needed "* || ", $depends," == *", $needed,"* ]] ||
+        fail "Depends lacks $needed: $depends"
+done
+
+# Every dependency is satisfiable here: apt accepts the package (a simulation, nothing changes).
+apt-get install --simulate "$deb" >"$work/apt.log" 2>&1 || {
+    cat "$work/apt.log"
+    fail "apt-get cannot install the package"
+}
+
+while read -r mode owner _; do
+    [[ $owner == root/root ]] || fail "a file is owned by $owner"
+    [[ ${mode:8:1} != w ]] || fail "a file is writable by others ($mode)"
+done < <(dpkg-deb --contents "$deb")
+
+rm -rf "$work/unpacked"
+dpkg-deb -x "$deb" "$work/unpacked"
+bash "$here/check_tree.sh" "$work/unpacked" "$version" || fail "unpacked layout"
+# Debian 12's dpkg-buildflags asks for no control-flow protection, so neither does this check.
+hardening-check --nocfprotection "$work/unpacked/usr/bin/tavelune" || fail "hardening"
+
+# A real install and removal by dpkg into a throwaway root: the package must leave nothing behind.
+root=$work/root
+rm -rf "$root"
+mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
+touch "$root/var/lib/dpkg/status"
+dpkg_root() { dpkg --root="$root" --force-not-root --force-depends --log=/dev/null "$@"; }
+dpkg_root --install "$deb" || fail "dpkg --install"
+[[ $(dpkg-query --admindir="$root/var/lib/dpkg" -W -f='${Status}' tavelune) == "install ok installed" ]] ||
+    fail "the package is not installed in the throwaway root"
+bash "$here/check_tree.sh" "$root" "$version" || fail "installed layout"
+dpkg_root --purge tavelune || fail "dpkg --purge"
+left=$(find "$root" -path "$root/var" -prune -o ! -path "$root" -print)
+[[ -z $left ]] || fail "removal left files behind: $left"
+
+exit $status

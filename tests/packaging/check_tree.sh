@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# check_tree.sh ROOT VERSION: the game as installed under ROOT (a staging folder standing for /)
+# with prefix /usr has every file where the desktop looks for it, and the desktop entry and the
+# AppStream metainfo pass their validators without errors or warnings and agree with each other
+# and with the installed files.
+set -euo pipefail
+root=${1:?usage: check_tree.sh ROOT VERSION}
+version=${2:?usage: check_tree.sh ROOT VERSION}
+id=io.github.tavelune.Tavelune
+usr=$root/usr
+desktop=$usr/share/applications/$id.desktop
+metainfo=$usr/share/metainfo/$id.metainfo.xml
+status=0
+fail() {
+    echo "FAIL: $*" >&2
+    status=1
+}
+
+expected=(
+    "$usr/bin/tavelune"
+    "$desktop"
+    "$metainfo"
+    "$usr/share/doc/tavelune/copyright"
+)
+for size in 16 32 48 64 128; do
+    expected+=("$usr/share/icons/hicolor/${size}x${size}/apps/$id.png")
+done
+for file in "${expected[@]}"; do
+    [[ -f $file ]] || fail "missing ${file#"$root"}"
+done
+[[ -x $usr/bin/tavelune ]] || fail "/usr/bin/tavelune is not executable"
+[[ $status -eq 0 ]] || exit 1
+
+# desktop-file-validate exits 0 after warnings, so its report is read as well.
+report=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate failed"
+if grep -Eq 'error:|warning:' <<<"$report"; then fail "desktop-file-validate reports problems"; fi
+[[ -z $report ]] || echo "$report"
+
+# appstreamcli fails on warnings too; validate-tree also checks the metainfo against the
+# desktop entry it launches.
+appstreamcli validate --no-net "$metainfo" || fail "appstreamcli validate"
+appstreamcli validate-tree --no-net "$root" || fail "appstreamcli validate-tree"
+
+key() { sed -n "s/^$1=//p" "$desktop"; }
+[[ $(key Icon) == "$id" ]] || fail "desktop Icon=$(key Icon), the installed icon is $id"
+[[ $(key Exec) == tavelune ]] || fail "desktop Exec=$(key Exec) is not the installed tavelune"
+[[ ";$(key Categories)" == *";Game;"* ]] || fail "the desktop entry is not in the Game category"
+grep -q "<id>$id</id>" "$metainfo" || fail "metainfo id is not $id"
+grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" ||
+    fail "metainfo does not launch $id.desktop"
+grep -q "<binary>tavelune</binary>" "$metainfo" || fail "metainfo does not provide the binary"
+newest=$(grep -o -m1 '<release version="[^"]*"' "$metainfo" | cut -d'"' -f2)
+[[ $newest == "$version" ]] || fail "newest metainfo release is $newest, the program is $version"
+
+exit $status
