@@ -12,7 +12,7 @@ FUZZ_SECONDS ?= 600
 SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: all deps configure build run test clean test-sanitize fuzz-build test-fuzz fuzz
+.PHONY: all deps configure build run test clean test-sanitize fuzz-build test-fuzz fuzz assets
 
 all: build
 
@@ -51,6 +51,11 @@ test-fuzz: fuzz-build
 
 fuzz: fuzz-build
 	@tests/fuzz/run_fuzzers.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
+
+# Re-draws every picture into assets/ (committed files) and a contact sheet for review.
+assets: configure
+	@cmake --build $(BUILD_DIR) --target tavelune-paint -j $(JOBS)
+	@$(BUILD_DIR)/tools/paint/tavelune-paint assets $(BUILD_DIR)/contact-sheet.png
 
 clean:
 	@rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR)
