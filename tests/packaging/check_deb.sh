@@ -45,7 +45,16 @@ rm -rf "$work/unpacked"
 dpkg-deb -x "$deb" "$work/unpacked"
 bash "$here/check_tree.sh" "$work/unpacked" "$version" || fail "unpacked layout"
 # Debian 12's dpkg-buildflags asks for no control-flow protection, so neither does this check.
-hardening-check --nocfprotection "$work/unpacked/usr/bin/tavelune" || fail "hardening"
+# Fortify turns a libc call into its checked form only where the compiler knows the size of the
+# buffer and cannot prove the call safe; this program has no such call, so hardening-check would
+# find only unchecked memcpy and memset and call fortify missing. Fortify is checked where it is
+# decided instead: every compilation of the package build has it, optimisation on.
+hardening-check --nocfprotection --nofortify "$work/unpacked/usr/bin/tavelune" || fail "hardening"
+commands=$(grep -c '"command":' "$work/build/compile_commands.json")
+fortified=$(grep '"command":' "$work/build/compile_commands.json" |
+    grep -- ' -D_FORTIFY_SOURCE=2 ' | grep -c -- ' -O[23s] ' || true)
+[[ $commands -gt 0 && $fortified -eq $commands ]] ||
+    fail "$fortified of $commands compilations have -D_FORTIFY_SOURCE=2 and optimisation"
 
 # A real install and removal by dpkg into a throwaway root: the package must leave nothing behind.
 root=$work/root
