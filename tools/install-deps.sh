@@ -7,6 +7,8 @@ packages=(
     # build
     cmake g++ make pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
+    # packaging and its checks
+    desktop-file-utils appstream devscripts dpkg-dev
     # tests
     libgtest-dev
     # robustness: fuzzing (clang's libFuzzer), memory checks, the key storm on an X server
