@@ -5,6 +5,8 @@ JOBS ?= $(shell nproc)
 # The sanitizer build and the fuzz build sit beside the main one.
 SANITIZE_DIR ?= $(BUILD_DIR)-sanitize
 FUZZ_DIR ?= $(BUILD_DIR)-fuzz
+# The Release build that makes the Debian package (make package).
+PACKAGE_DIR ?= $(BUILD_DIR)-package
 # Seconds each fuzz target runs: briefly in make test, at length in make fuzz.
 SHORT_FUZZ_SECONDS ?= 20
 FUZZ_SECONDS ?= 600
@@ -12,7 +14,7 @@ FUZZ_SECONDS ?= 600
 SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: all deps configure build run test clean test-sanitize fuzz-build test-fuzz fuzz assets
+.PHONY: all deps configure build run test clean test-sanitize fuzz-build test-fuzz fuzz assets package
 
 all: build
 
@@ -57,5 +59,9 @@ assets: configure
 	@cmake --build $(BUILD_DIR) --target tavelune-paint -j $(JOBS)
 	@$(BUILD_DIR)/tools/paint/tavelune-paint assets $(BUILD_DIR)/contact-sheet.png
 
+# The Debian package, from a Release build of its own (hardened); it lands in $(PACKAGE_DIR).
+package: deps
+	@JOBS=$(JOBS) bash packaging/build-deb.sh $(PACKAGE_DIR)
+
 clean:
-	@rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR)
+	@rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR) $(PACKAGE_DIR)
