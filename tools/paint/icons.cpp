@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <array>
+#include <vector>
 
 namespace {
 
@@ -86,48 +87,48 @@ QImage blank(int size) {
     return image;
 }
 
+// Pixel art, one string a row: each letter a colour of the standard table ('.' transparent).
+QImage fromRows(int size, int top, const std::vector<const char*>& rows) {
+    QImage drawing = blank(size);
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        for (int x = 0; x < size && rows[r][x] != '\0'; ++x) {
+            const char k = rows[r][x];
+            const Colour c = k == 'R'   ? Red
+                             : k == 'B' ? Blue
+                             : k == 'Y' ? Yellow
+                             : k == 'W' ? White
+                             : k == 'M' ? Maroon
+                             : k == 'S' ? Silver
+                                        : Clear;
+            if (c != Clear)
+                drawing.setPixel(x, top + static_cast<int>(r), kStandard[c]);
+        }
+    }
+    return drawing;
+}
+
 } // namespace
 
-// The window icon: a small caped hero flying to the left, in a band across the middle (11 rows
-// of 32, 6 of 16). Drawn on a 32-pixel grid and scaled for the small one; his outline is added
-// after scaling so that it stays one pixel wide.
+// The window icon: a small caped hero flying to the left, fist first, in a band across the
+// middle (11 rows of 32, 6 of 16, outline included). At these sizes shapes are placed pixel by
+// pixel: the figure is too small for any drawn curve to come out cleanly.
 QImage paintWindowIcon(int size) {
-    QImage drawing = blank(size);
+    static const std::vector<const char*> big = {
+        "..........MMM..........RRRR.....", ".........MWWWM.....RRRRRRRRRR...",
+        "........MWWWWWW.RRRRRRRRRRRRRRR.", ".SSBBBBBWWWWWBBBBBBBYYBBBBBBBRR.",
+        ".SSBBBBBBWWWBBBBBBBBYYBBBBBBBBB.", "...........BBBBBBBBBYYBBBBBBBBB.",
+        "..........RRRRRRRRRRRRRRRRBBBSS.", "...........RRRRRRRRRRRRRR...SS..",
+        "..............RRRRRRRRRR........",
+    };
+    static const std::vector<const char*> small = {
+        "....MW...RRRR...",
+        ".SBBWWBBYBBRRRR.",
+        "......BBYBBBBSS.",
+        ".......RRRRRR...",
+    };
     const int band = size == 32 ? 11 : 6;
     const int top = (size - band) / 2;
-    QPainter p(&drawing);
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.setPen(Qt::NoPen);
-    // Inside the band minus its outline rows: drawn in rows top+1 .. top+band-2.
-    p.setClipRect(0, top + 1, size, band - 2);
-    p.scale(size / 32.0, size / 32.0);
-    const double mid = 16;
-    // Cape, streaming back above the body.
-    QPainterPath cape;
-    cape.moveTo(9, mid - 2);
-    cape.lineTo(26, mid - 4);
-    cape.lineTo(30, mid - 1);
-    cape.lineTo(23, mid + 0.5);
-    cape.lineTo(10, mid + 1);
-    cape.closeSubpath();
-    p.setBrush(colour(Red));
-    p.drawPath(cape);
-    // Body and legs in blue, a yellow belt.
-    p.setBrush(colour(Blue));
-    p.drawRect(QRectF(8, mid - 1, 12, 4));
-    p.drawRect(QRectF(20, mid - 0.5, 8, 3));
-    p.setBrush(colour(Yellow));
-    p.drawRect(QRectF(17, mid - 1, 2, 4));
-    // Fist stretched out ahead, and the head.
-    p.setBrush(colour(Blue));
-    p.drawRect(QRectF(2, mid, 6, 2));
-    p.setBrush(colour(Silver));
-    p.drawRect(QRectF(1, mid - 0.5, 2, 3));
-    p.setBrush(colour(White));
-    p.drawRect(QRectF(5, mid - 3, 4, 4));
-    p.setBrush(colour(Maroon));
-    p.drawRect(QRectF(6, mid - 4, 3, 2));
-    p.end();
+    QImage drawing = fromRows(size, top + 1, size == 32 ? big : small);
     outline(drawing, top, top + band - 1);
     return toIcon(drawing);
 }
@@ -174,15 +175,15 @@ QImage paintPointer() {
     p.setBrush(colour(Black));
     p.drawRect(QRectF(10, 10, 2, 3));
     p.drawRect(QRectF(20, 10, 2, 3));
-    // The grin: a wide black mouth with a row of white teeth.
+    // The grin: a wide black crescent from cheek to cheek, with a row of white teeth.
     p.setBrush(colour(Black));
     QPainterPath grin;
-    grin.moveTo(7, 23);
-    grin.quadTo(16, 31, 25, 23);
-    grin.quadTo(16, 27, 7, 23);
+    grin.moveTo(6, 21);
+    grin.quadTo(16, 33, 26, 21);
+    grin.quadTo(16, 27, 6, 21);
     p.drawPath(grin);
     p.setBrush(colour(White));
-    p.drawRect(QRectF(11, 25, 10, 1));
+    p.drawRect(QRectF(10, 25, 12, 1));
     p.end();
     outline(drawing, 0, 31);
     return toIcon(drawing);
