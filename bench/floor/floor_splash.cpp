@@ -1,0 +1,40 @@
+#include "floor_splash.h"
+
+#include "floor_pictures.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QScreen>
+
+namespace tavelune::floor {
+
+FloorSplash::FloorSplash(int handOverMs, std::function<void()> handOver)
+    : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFixedSize(187, 187);
+    setStyleSheet(QStringLiteral("background: black"));
+    for (int i = 0; i < int(frames_.size()); ++i)
+        frames_[i] = QPixmap::fromImage(splashFrame(i));
+    picture_ = new QLabel(this);
+    picture_->setGeometry(0, 0, 188, 188);
+    picture_->setPixmap(frames_[0]);
+    move(screen()->geometry().center() - rect().center());
+
+    connect(&animation_, &QTimer::timeout, this, &FloorSplash::animate);
+    animation_.start(200);
+    handOverTimer_.setSingleShot(true);
+    connect(&handOverTimer_, &QTimer::timeout, this, [this, handOver = std::move(handOver)] {
+        handOver();
+        close();
+    });
+    handOverTimer_.start(handOverMs);
+}
+
+void FloorSplash::animate() {
+    if (next_ == 4)
+        QApplication::beep();
+    picture_->setPixmap(frames_[next_]);
+    next_ = (next_ + 1) % int(frames_.size());
+}
+
+} // namespace tavelune::floor

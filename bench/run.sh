@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# make bench: every benchmark, each on a private X server (Xvfb, no window manager), printed as one
+# table with the date, the machine and how busy it was. Ratios are taken within this run only.
+#
+#   bench/run.sh BUILD_DIR          a few minutes: 10 rounds of start-up with 4 s idle windows
+#   BENCH_FULL=1 bench/run.sh ...   the full run: 10 s idle windows, twice the ticks and the keys
+set -euo pipefail
+
+build=${1:?usage: bench/run.sh BUILD_DIR}
+if [[ ${BENCH_FULL:-0} == 1 ]]; then
+    mode="full: 10 rounds, 10 s idle windows, 2x periods, 2000 keys"
+    start_args=(--rounds 10 --idle 10)
+    tick_args=(--scale 2)
+    key_args=(--keys 2000)
+else
+    mode="quick: 10 rounds, 4 s idle windows (BENCH_FULL=1 for 10 s), 1000 keys"
+    start_args=(--rounds 10 --idle 4)
+    tick_args=(--scale 1)
+    key_args=(--keys 1000)
+fi
+
+# Busy and total jiffies of the whole machine, from /proc/stat.
+cpu_jiffies() {
+    awk '/^cpu / { busy = $2 + $3 + $4 + $7 + $8; total = busy + $5 + $6; print busy, total }' /proc/stat
+}
+load1() { cut -d' ' -f1 /proc/loadavg; }
+
+on_x() {
+    # The key bench shows two windows side by side, hence the wide screen.
+    xvfb-run -a -s "-screen 0 2048x1152x24 -nolisten tcp" "$@"
+}
+
+table=$(mktemp)
+trap 'rm -f "$table"' EXIT
+read -r busy0 total0 < <(cpu_jiffies)
+load_start=$(load1)
+started=$(date -u '+%Y-%m-%d %H:%M UTC')
+
+echo "Running the benchmarks ($mode); progress below, the table at the end." >&2
+on_x "$build/bench/tavelune-bench-ticks" "${tick_args[@]}" >>"$table"
+on_x "$build/bench/tavelune-bench-keys" "${key_args[@]}" >>"$table"
+on_x "$build/bench/launch/tavelune-bench-start" --game "$build/ui/tavelune" \
+    --floor "$build/bench/floor/tavelune-floor" "${start_args[@]}" >>"$table"
+
+read -r busy1 total1 < <(cpu_jiffies)
+busy_percent=$(( 100 * (busy1 - busy0) / (total1 - total0) ))
+model=$(awk -F': ' '/^model name/ { print $2; exit }' /proc/cpuinfo)
+
+echo
+echo "Tavelune benchmarks, $started ($mode)"
+echo
+echo "Machine: $(nproc) cores, ${model:-unknown model}; $(uname -sr)."
+echo "Noise: load average $load_start at the start, $(load1) at the end; the machine's CPUs were"
+echo "${busy_percent}% busy over the run (every process, the benchmarks included)."
+echo
+echo "| Measure | Tavelune | Floor (1.00), or plain QTimer | Ratio | Target | This run |"
+echo "|---|---|---|---|---|---|"
+cat "$table"

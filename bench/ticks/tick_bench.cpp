@@ -1,0 +1,195 @@
+// tavelune-bench-ticks: how close each tick of the game's Timer1 comes to its interval, beside a
+// plain QTimer of the default (coarse) type running at the same intervals in the same event loop.
+//
+// The game window is the program's own, shown on the running platform (Xvfb under `make bench`),
+// and each tick runs the game's tick handler. Every timer event is stamped by an event filter on
+// the timer, before any handler runs; a period is the time from one stamp to the next (or from
+// the start of the timer to its first stamp), its error |period - interval in force|.
+//
+// Scenarios: Timer1 at 100, 1500 and 3000 ms; and a speed-up sequence in which every tick is
+// answered at once with the two keys of the turn, so that the two points shorten the interval and
+// restart the count at every tick: every period of it is the first after a change. At the fixed
+// intervals the error counter is cleared after each tick so that the unanswered turns never end
+// the game. After a change, the period runs from the change, the moment the count restarts.
+//
+//   tavelune-bench-ticks [--scale F]   F multiplies the number of periods (default 1)
+
+#include "bench_table.h"
+#include "probe_clock.h"
+#include "ui/game_window.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTimer>
+#include <QWindow>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+using namespace tavelune::bench;
+
+// Stamps every event of one timer before the timer handles it.
+class TickStamps : public QObject {
+public:
+    explicit TickStamps(QTimer& timer) { timer.installEventFilter(this); }
+
+    // Starts a new series: the first period runs from now.
+    void restart(int intervalMs) {
+        errors_.clear();
+        restarted(intervalMs);
+    }
+    // The timer has just been restarted with a new interval: the next period runs from now.
+    void restarted(int intervalMs) {
+        last_ = nowMs();
+        interval_ = intervalMs;
+    }
+
+    const std::vector<double>& errors() const { return errors_; }
+    std::size_t count() const { return errors_.size(); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Timer) {
+            const double now = nowMs();
+            errors_.push_back(std::abs(now - last_ - interval_));
+            last_ = now;
+        }
+        return false;
+    }
+
+private:
+    std::vector<double> errors_;
+    double last_ = 0;
+    int interval_ = 0;
+};
+
+// Two points of a turn: the speed-up applied twice.
+int afterTwoPoints(int ms) {
+    for (int point = 0; point < 2; ++point)
+        ms = ms > 1500 ? ms - 10 : ms - 2;
+    return ms;
+}
+
+void typeCharacter(QWindow& window, char c) {
+    const auto key = Qt::Key(Qt::Key_0 + (c - '0'));
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(QLatin1Char(c)));
+    QCoreApplication::sendEvent(&window, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(QLatin1Char(c)));
+    QCoreApplication::sendEvent(&window, &release);
+}
+
+struct Bench {
+    tavelune::GameWindow& game;
+    QTimer& timer1;
+    QTimer reference; // a plain QTimer: the default timer type
+    TickStamps gameStamps{timer1};
+    TickStamps referenceStamps{reference};
+
+    Bench(tavelune::GameWindow& window, QTimer& gameTimer) : game(window), timer1(gameTimer) {}
+
+    // Runs both timers from the same moment until each has counted `periods` periods.
+    // onGameTick and onReferenceTick run after each tick's own handlers.
+    void run(int startMs, std::size_t periods, const std::function<void()>& onGameTick,
+             const std::function<void()>& onReferenceTick) {
+        QEventLoop loop;
+        auto finishIfDone = [&] {
+            if (gameStamps.count() >= periods && referenceStamps.count() >= periods)
+                loop.quit();
+        };
+        const auto gameConnection = QObject::connect(&timer1, &QTimer::timeout, [&] {
+            if (gameStamps.count() >= periods)
+                game.setTickInterval(0);
+            else
+                onGameTick();
+            finishIfDone();
+        });
+        const auto referenceConnection = QObject::connect(&reference, &QTimer::timeout, [&] {
+            if (referenceStamps.count() >= periods)
+                reference.stop();
+            else
+                onReferenceTick();
+            finishIfDone();
+        });
+        gameStamps.restart(startMs);
+        game.setTickInterval(startMs);
+        referenceStamps.restart(startMs);
+        reference.start(startMs);
+        loop.exec();
+        game.setTickInterval(0);
+        reference.stop();
+        QObject::disconnect(gameConnection);
+        QObject::disconnect(referenceConnection);
+    }
+
+    void fixed(int ms, std::size_t periods) {
+        run(
+            ms, periods, [this] { game.setErreurText("0"); }, [] {});
+        report("Tick error at " + std::to_string(ms) + " ms", periods);
+    }
+
+    void speedUp(int startMs, std::size_t periods) {
+        run(
+            startMs, periods,
+            [this] {
+                QWindow& window = *game.windowHandle();
+                typeCharacter(window, char('0' + game.gameState().touche));
+                typeCharacter(window, char('0' + game.gameState().numero));
+                gameStamps.restarted(game.tickInterval());
+            },
+            [this] {
+                const int next = afterTwoPoints(reference.interval());
+                reference.start(next);
+                referenceStamps.restarted(next);
+            });
+        report("Tick error, speed-up from " + std::to_string(startMs) +
+                   " ms, a change at every tick",
+               periods);
+    }
+
+    void report(const std::string& what, std::size_t periods) {
+        const std::vector<double>& game = gameStamps.errors();
+        const std::vector<double>& plain = referenceStamps.errors();
+        auto figures = [](const std::vector<double>& errors) {
+            return format("%.2f", median(errors)) + " / " + format("%.2f", percentile(errors, 99)) +
+                   " / " + format("%.2f", maximum(errors));
+        };
+        printRow({what + ", ms: median / p99 / max (" + std::to_string(periods) + " periods)",
+                  figures(game), figures(plain) + " (plain QTimer)", "", "p99 <= 2, median <= 0.5",
+                  percentile(game, 99) <= 2.0 && median(game) <= 0.5});
+    }
+};
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    double scale = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (QByteArray(argv[i]) == "--scale" && i + 1 < argc)
+            scale = std::atof(argv[++i]);
+        else
+            scale = 0;
+    }
+    if (scale <= 0) {
+        std::fprintf(stderr, "usage: tavelune-bench-ticks [--scale F]\n");
+        return 2;
+    }
+    auto periods = [scale](int count) { return std::size_t(std::max(2.0, count * scale)); };
+
+    tavelune::GameWindow game(QCoreApplication::applicationDirPath());
+    game.show();
+    auto* timer1 = game.findChild<QTimer*>(QStringLiteral("Timer1"));
+    if (!timer1) {
+        std::fprintf(stderr, "tavelune-bench-ticks: the game window has no Timer1\n");
+        return 1;
+    }
+    Bench bench(game, *timer1);
+    bench.fixed(100, periods(150));
+    bench.fixed(1500, periods(16));
+    bench.fixed(3000, periods(10));
+    // Two points take 4 ms off each tick: start high enough to stay above 100 ms.
+    const std::size_t speedUpPeriods = periods(70);
+    bench.speedUp(int(100 + 4 * speedUpPeriods), speedUpPeriods);
+    return 0;
+}
