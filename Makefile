@@ -10,11 +10,13 @@ PACKAGE_DIR ?= $(BUILD_DIR)-package
 # Seconds each fuzz target runs: briefly in make test, at length in make fuzz.
 SHORT_FUZZ_SECONDS ?= 20
 FUZZ_SECONDS ?= 600
+# make bench takes a few minutes; BENCH_FULL=1 runs the full measure (10 s idle windows and more).
+BENCH_FULL ?= 0
 # Every sanitizer finding, leaks included, fails the test that meets it.
 SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: all deps configure build run test clean test-sanitize fuzz-build test-fuzz fuzz assets package
+.PHONY: all deps configure build run test clean test-sanitize fuzz-build test-fuzz fuzz assets package bench
 
 all: build
 
@@ -62,6 +64,10 @@ assets: configure
 # The Debian package, from a Release build of its own (hardened); it lands in $(PACKAGE_DIR).
 package: deps
 	@JOBS=$(JOBS) bash packaging/build-deb.sh $(PACKAGE_DIR)
+
+# The benchmarks beside the floor program, printed as one table (bench/README.md). Never pass/fail.
+bench: build
+	@BENCH_FULL=$(BENCH_FULL) bash bench/run.sh $(BUILD_DIR)
 
 clean:
 	@rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR) $(PACKAGE_DIR)
