@@ -3,29 +3,34 @@
 # default, so PIE needs no flag of its own). CMake reads neither CPPFLAGS nor the dpkg-buildflags
 # output by itself, so they are passed on here. Optimisation and debug information stay the build
 # type's choice.
-if(CMAKE_BUILD_TYPE STREQUAL "Release")
-    find_program(DPKG_BUILDFLAGS dpkg-buildflags REQUIRED)
-    set(tavelune_hardening_compile)
-    set(tavelune_hardening_link)
-    foreach(kind CPPFLAGS CXXFLAGS LDFLAGS)
-        execute_process(
-            COMMAND ${CMAKE_COMMAND} -E env DEB_BUILD_MAINT_OPTIONS=hardening=+all
-                    ${DPKG_BUILDFLAGS} --get ${kind}
-            WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
-            OUTPUT_VARIABLE flags
-            OUTPUT_STRIP_TRAILING_WHITESPACE
-            COMMAND_ERROR_IS_FATAL ANY)
-        separate_arguments(flags UNIX_COMMAND "${flags}")
-        list(FILTER flags EXCLUDE REGEX "^-(O.*|g.*)$")
-        if(kind STREQUAL "LDFLAGS")
-            list(APPEND tavelune_hardening_link ${flags})
-        else()
-            list(APPEND tavelune_hardening_compile ${flags})
-        endif()
-    endforeach()
-    list(REMOVE_DUPLICATES tavelune_hardening_compile)
-    message(STATUS "Hardening, compile: ${tavelune_hardening_compile}")
-    message(STATUS "Hardening, link: ${tavelune_hardening_link}")
-    add_compile_options(${tavelune_hardening_compile})
-    add_link_options(${tavelune_hardening_link})
+if(NOT CMAKE_BUILD_TYPE STREQUAL "Release")
+    return()
 endif()
+find_program(DPKG_BUILDFLAGS dpkg-buildflags)
+if(NOT DPKG_BUILDFLAGS)
+    message(WARNING "dpkg-buildflags (package dpkg-dev) is missing: "
+                    "this Release build goes without Debian's hardening flags")
+    return()
+endif()
+set(tavelune_hardening_compile)
+set(tavelune_hardening_link)
+foreach(kind CPPFLAGS CXXFLAGS LDFLAGS)
+    execute_process(
+        COMMAND ${CMAKE_COMMAND} -E env DEB_BUILD_MAINT_OPTIONS=hardening=+all
+                ${DPKG_BUILDFLAGS} --get ${kind}
+        WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
+        OUTPUT_VARIABLE flags
+        OUTPUT_STRIP_TRAILING_WHITESPACE
+        COMMAND_ERROR_IS_FATAL ANY)
+    separate_arguments(flags UNIX_COMMAND "${flags}")
+    list(FILTER flags EXCLUDE REGEX "^-(O.*|g.*)$")
+    if(kind STREQUAL "LDFLAGS")
+        list(APPEND tavelune_hardening_link ${flags})
+    else()
+        list(APPEND tavelune_hardening_compile ${flags})
+    endif()
+endforeach()
+message(STATUS "Hardening, compile: ${tavelune_hardening_compile}")
+message(STATUS "Hardening, link: ${tavelune_hardening_link}")
+add_compile_options(${tavelune_hardening_compile})
+add_link_options(${tavelune_hardening_link})
