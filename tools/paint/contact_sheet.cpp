@@ -14,7 +14,9 @@ QImage contactSheet(const std::vector<NamedPicture>& pictures) {
     std::vector<Place> places;
     int x = kGap, y = kGap, rowHeight = 0;
     for (const NamedPicture& p : pictures) {
-        const int w = p.image.width() * kScale, h = p.image.height() * kScale + kLabel;
+        // Small icons get a cell as wide as their label.
+        const int w = std::max(p.image.width() * kScale, 150),
+                  h = p.image.height() * kScale + kLabel;
         if (x + w > kWidth - kGap && x > kGap) {
             x = kGap;
             y += rowHeight + kGap;

@@ -64,23 +64,49 @@ QImage mandelbrotGround(int size) {
     });
 }
 
-// A Julia dendrite (c = i): a ground that shades from red-orange in one corner to yellow in the
-// other, its branching filaments speckled violet, purple and green.
+// An escape-time ground (the Julia set of c = i, far from its filaments) shading from red-orange
+// in one corner to yellow in the other, with a branching tree grown over it by an iterated
+// function system: each of its points is one speck of violet, purple or green.
 QImage branchingGround(int size) {
-    const Rgb redOrange{226, 72, 26}, orange{240, 140, 30}, yellow{250, 222, 70};
-    const Rgb branches[] = {{148, 62, 206}, {96, 22, 118}, {52, 160, 60}};
-    const double scale = 2.7 / size;
-    return supersampled(size, [&](double x, double y) {
+    const Rgb redOrange{228, 70, 24}, orange{242, 140, 30}, yellow{252, 224, 72};
+    const double scale = 3.2 / size;
+    QImage image = supersampled(size, [&](double x, double y) {
         const Complex z((x - size / 2.0) * scale, (y - size / 2.0) * scale);
-        const double mu = escape(z, Complex(0, 1), 2, 120);
+        const double mu = escape(z, Complex(0, 1), 2, 60);
         const Rgb shade = ramp({redOrange, orange, yellow}, (x + y) / (2.0 * size));
-        if (mu < 0 || mu > 9) {
-            // Near the filaments the count changes from sample to sample, which speckles them.
-            const int band = mu < 0 ? 1 : static_cast<int>(mu) % 3;
-            return branches[band];
-        }
-        return mix(shade, yellow, std::clamp((mu - 2) / 10.0, 0.0, 0.6));
+        return mix(shade, yellow, mu < 0 ? 0.8 : smoothstep(2, 9, mu) * 0.8);
     });
+    // Barnsley's tree: a trunk, two branches turned 45 degrees each way at half the size, and a
+    // small crown; the chaos game visits the attractor in proportion to these weights.
+    struct Map {
+        double a, b, c, d, e, f, weight;
+    };
+    static constexpr Map maps[] = {{0, 0, 0, 0.5, 0, 0, 0.05},
+                                   {0.42, -0.42, 0.42, 0.42, 0, 0.2, 0.4},
+                                   {0.42, 0.42, -0.42, 0.42, 0, 0.2, 0.4},
+                                   {0.1, 0, 0, 0.1, 0, 0.2, 0.15}};
+    const QRgb specks[] = {qRgb(150, 64, 210), qRgb(92, 20, 116), qRgb(60, 170, 64),
+                           qRgb(196, 120, 236)};
+    Rng rng(2401);
+    double x = 0, y = 0;
+    for (int i = 0; i < 26000; ++i) {
+        double pick = rng.uniform();
+        const Map* m = maps;
+        while (pick > m->weight && m != maps + 3) {
+            pick -= m->weight;
+            ++m;
+        }
+        const double nx = m->a * x + m->b * y + m->e, ny = m->c * x + m->d * y + m->f;
+        x = nx;
+        y = ny;
+        if (i < 20)
+            continue; // the first points have not reached the attractor yet
+        const int px = static_cast<int>(size / 2.0 + x * size * 2.5);
+        const int py = static_cast<int>(size + 2 - y * size * 2.1);
+        if (image.rect().contains(px, py))
+            image.setPixel(px, py, specks[rng.below(4)]);
+    }
+    return image;
 }
 
 // A cubic Mandelbrot set, symmetric about both axes: a black figure edged in gold inside a

@@ -4,6 +4,8 @@
 #include "noise.h"
 #include "shade.h"
 
+#include <vector>
+
 // An orange evening sky with a glowing sun at the top, seen through a dark grey rock arch, with
 // fir trees at its feet and a blue-grey path running out of the picture at the bottom.
 QImage fantasyGround(int size) {
@@ -17,7 +19,7 @@ QImage fantasyGround(int size) {
         const double x = px / s, y = py / s;
         // Sky and sun.
         Rgb c = mix(skyTop, skyLow, smoothstep(0, 48, y));
-        const double sun = std::hypot(x - 39, y - 9);
+        const double sun = std::hypot(x - 39, y - 8);
         c = mix(c, glow, std::exp(-sun / 9.0) * 0.9);
         if (sun < 6.5)
             c = mix(glow, sunCore, smoothstep(6.5, 3.0, sun));
@@ -34,9 +36,9 @@ QImage fantasyGround(int size) {
                                                        : path * (0.95 + 0.1 * n.at(x, y));
         }
         // The arch: a thick band bent over an opening, its inner edge lit by the sun.
-        const double ax = (x - 39) / 24.0, ay = (y - 64) / 50.0;
+        const double ax = (x - 39) / 22.0, ay = (y - 70) / 40.0;
         const double inner = ax * ax + ay * ay;
-        const double bx = (x - 39) / 37.0, by = (y - 64) / 62.0;
+        const double bx = (x - 39) / 36.0, by = (y - 70) / 52.0;
         const double outer = bx * bx + by * by + 0.08 * n.fbm(x / 8.0, y / 8.0, 3);
         if (inner > 1.0 && outer < 1.0 && y < 70) {
             const double r = n.ridged(x / 9.0, y / 9.0, 4);
@@ -59,35 +61,53 @@ QImage fantasyGround(int size) {
     });
 }
 
-// A garden, as a photograph of it would look: trees and bushes in many greens, lit from the upper
-// left, a pale sky showing above the trees and between their crowns, and a strip of pond water
-// at the bottom that mirrors them.
+// A garden, as a photograph of it would look: round crowns of trees, each its own green, lit from
+// the upper left, a row of darker bushes below them, a pale sky above and between the crowns, and
+// a strip of pond water at the bottom that mirrors the bushes.
 QImage gardenGround(int size) {
     const Noise n(2901), leaves(2902);
-    const Rgb sky{216, 228, 232}, skyHigh{190, 208, 222}, darkLeaf{18, 52, 20}, leaf{52, 104, 36},
-        lightLeaf{124, 170, 70}, yellowLeaf{176, 190, 92}, water{92, 120, 128},
-        shine{190, 210, 214};
+    Rng rng(2903);
+    const Rgb sky{218, 230, 234}, skyHigh{188, 206, 220}, deep{16, 44, 18}, water{88, 116, 126},
+        shine{196, 214, 218}, trunk{70, 56, 40};
+    const Rgb greens[] = {
+        {58, 110, 38}, {96, 146, 54}, {40, 92, 44}, {120, 160, 70}, {76, 124, 58}};
+    struct Crown {
+        double x, y, r;
+        Rgb green;
+    };
+    std::vector<Crown> crowns;
+    // Trees: big crowns along the top half; bushes: small ones in a row lower down, in front.
+    for (int i = 0; i < 7; ++i)
+        crowns.push_back({rng.range(-4, size + 4.0), rng.range(size * 0.2, size * 0.42),
+                          rng.range(size * 0.16, size * 0.26), greens[rng.below(5)]});
+    for (int i = 0; i < 9; ++i)
+        crowns.push_back({i * size / 8.0 + rng.range(-3, 3), rng.range(size * 0.62, size * 0.72),
+                          rng.range(size * 0.09, size * 0.13), greens[rng.below(5)] * 0.75});
     const double waterLine = size * 0.84;
-    auto foliage = [&](double x, double y) {
-        // Clumps of leaves: coarse clumps shaded by their slope, fine grain for the single leaves.
-        const double clump = n.fbm(x / 9.0, y / 9.0, 4);
-        const double lit = n.fbm((x - 1) / 9.0, (y - 1) / 9.0, 4) - clump;
-        const double grain = leaves.fbm(x / 1.6, y / 1.6, 2);
-        const double t = 0.5 + 0.9 * clump + 6 * lit + 0.35 * grain;
-        return ramp({darkLeaf, leaf, lightLeaf, yellowLeaf}, t);
+    auto garden = [&](double x, double y) {
+        // The nearest crown in front wins: later ones are nearer.
+        for (auto c = crowns.rbegin(); c != crowns.rend(); ++c) {
+            const double ragged = c->r * (1 + 0.12 * leaves.fbm(x / 4.0, y / 4.0, 3));
+            const double dx = (x - c->x) / ragged, dy = (y - c->y) / ragged;
+            if (dx * dx + dy * dy > 1)
+                continue;
+            const double lit = std::clamp(
+                0.75 - 0.5 * (dx + dy) + 0.6 * leaves.fbm(x / 1.8, y / 1.8, 2), 0.2, 1.3);
+            return c->green * lit;
+        }
+        // Between crowns: sky at the top, deep shade of foliage and trunks below.
+        if (y < size * 0.3 + 6 * n.fbm(x / 10.0, 0.5, 3))
+            return mix(skyHigh, sky, y / (size * 0.3));
+        if (std::fabs(std::fmod(x + 200, 17.0) - 8) < 1.2 && y < size * 0.6)
+            return trunk;
+        return deep * (0.8 + 0.4 * leaves.fbm(x / 2.0, y / 2.0, 2));
     };
     return paintPixels(size, size, [&](double x, double y) {
-        // The tree line: a ragged skyline of crowns, higher on the left.
-        const double crowns = 14 + 8 * n.fbm(x / 11.0, 4.5, 4) + x * 0.06;
-        if (y < waterLine) {
-            if (y < crowns && leaves.fbm(x / 3.0, y / 3.0, 3) < 0.25 + (crowns - y) * 0.02)
-                return mix(skyHigh, sky, y / crowns);
-            return foliage(x, y) * (0.75 + 0.25 * smoothstep(crowns, crowns + 30, y));
-        }
+        if (y < waterLine)
+            return garden(x, y);
         // The pond: the garden upside down, darker, broken by ripples.
         const double ripple = n.at(x / 6.0, y * 1.5);
-        const double mirrored = 2 * waterLine - y + 2 * ripple;
-        Rgb c = mix(water, foliage(x + 2 * ripple, mirrored) * 0.6, 0.55);
+        Rgb c = mix(water, garden(x + 2 * ripple, 2 * waterLine - y) * 0.6, 0.5);
         if (ripple > 0.45)
             c = mix(c, shine, 0.6);
         return c;
