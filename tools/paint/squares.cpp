@@ -43,24 +43,24 @@ QImage paintSquareAtRest() {
     return quantise(image, {.keep = {kMarble}, .exclusive = {}, .dither = false});
 }
 
-// Flames: a warped fractal sorted into bands of orange and amber, with red-brown swirls where
-// the warp folds over and a few pale yellow-green glints on the brightest tongues.
+// Flames: tongues of a fractal stretched upwards and bent by a second one, sorted into broad
+// flat bands of orange and amber with yellow at their hottest, red-brown swirls curling through
+// the cooler orange, and a few pale yellow-green glints at the tips.
 QImage paintSquareLit() {
-    const Noise n(1301), warp(1302);
+    const Noise n(1301), warp(1302), curl(1303);
     const Rgb orange = Rgb::of(kOrange), amber = Rgb::of(kAmber), yellow{255, 214, 48},
-              swirl{146, 52, 22}, glint{226, 244, 128};
+              swirl{140, 48, 20}, glint{226, 244, 128};
     const QImage image = paintPixels(kSize, kSize, [&](double x, double y) {
-        // Domain warping turns the noise into curling tongues, rising as flames do.
-        const double wx = x / 20.0 + 1.6 * warp.fbm(x / 26.0, y / 20.0, 4);
-        const double wy = y / 13.0 + 1.6 * warp.fbm(x / 26.0 + 7, y / 20.0 + 3, 4);
-        const double v = n.fbm(wx, wy, 5);
-        Rgb c = v < -0.05  ? orange
-                : v < 0.22 ? amber
-                           : mix(amber, yellow, smoothstep(0.22, 0.4, v));
-        const double curl = std::fabs(n.fbm(wx * 0.9 + 5, wy * 0.9, 2));
-        if (curl < 0.04)
-            c = mix(swirl, c, curl / 0.04 * 0.6);
-        if (v > 0.42 && n.at(x / 3.0, y / 3.0) > 0.35)
+        // The warp sways the tongues sideways more than it lifts them.
+        const double wx = x / 11.0 + 1.3 * warp.fbm(x / 30.0, y / 24.0, 3);
+        const double wy = y / 26.0 + 0.5 * warp.fbm(x / 30.0 + 7, y / 24.0 + 3, 3);
+        const double heat = n.fbm(wx, wy, 5) + 0.15 * std::sin(x * 0.35 + 3 * warp.at(x / 20, y / 20));
+        Rgb c = heat < -0.02 ? orange : heat < 0.24 ? amber : mix(amber, yellow, smoothstep(0.24, 0.36, heat));
+        // Swirls: where a curling field crosses zero, only in the cooler flame.
+        const double s = curl.fbm(x / 22.0 + 0.8 * std::sin(y / 9.0), y / 22.0 + 0.8 * std::cos(x / 9.0), 2);
+        if (heat < 0.2 && std::fabs(s) < 0.035)
+            c = mix(swirl, c, std::fabs(s) / 0.035 * 0.5);
+        if (heat > 0.4 && n.at(x / 2.5, y / 2.5) > 0.3)
             c = glint;
         return c;
     });
