@@ -151,18 +151,20 @@ void castTerrain(std::vector<Sample>& out) {
 // The sky: the flat sky colour under layered clouds, white on top and grey-blue beneath,
 // heavier towards the top of the picture, as under an autumn overcast breaking up.
 Rgb skyAt(double x, double y) {
-    const Rgb white{246, 247, 249}, light{218, 226, 232}, greyBlue{150, 168, 186},
-        dark{120, 138, 160};
+    const Rgb white{248, 249, 250}, light{222, 230, 236}, greyBlue{150, 168, 188},
+        dark{118, 136, 158};
     Rgb c = Rgb::of(kSky);
     struct Layer {
         double centre, halfHeight, cover, sx, sy;
         Rgb top, underside;
     };
+    // From the top: a grey-blue overcast breaking up, two banks of white cloud with grey bellies,
+    // and thin white streaks low over the mountains.
     const Layer layers[] = {
-        {8, 34, 0.02, 170, 22, greyBlue, dark},
-        {50, 30, 0.04, 120, 15, white, greyBlue},
-        {96, 26, 0.06, 90, 10, white, light},
-        {130, 16, 0.10, 70, 6, light, greyBlue},
+        {4, 30, 0.0, 160, 20, greyBlue, dark},
+        {48, 30, -0.02, 110, 22, white, greyBlue},
+        {92, 22, 0.02, 80, 14, white, light},
+        {126, 12, 0.10, 70, 5, light, greyBlue},
     };
     for (int i = 0; i < 4; ++i) {
         const Layer& l = layers[i];
@@ -171,12 +173,13 @@ Rgb skyAt(double x, double y) {
             continue;
         const double u = x / l.sx + i * 7.1, v = y / l.sy + i * 3.3;
         const double n = cloudNoise.fbm(u, v, 6, 0.55);
-        const double density = smoothstep(l.cover, l.cover + 0.28, n * fall);
+        const double density =
+            smoothstep(l.cover, l.cover + 0.22, n * std::sqrt(fall) - 0.12 * (1 - fall));
         if (density <= 0)
             continue;
         // Lit from above: where the cloud thins upwards it is bright, its belly is grey.
-        const double above = cloudNoise.fbm(u, v - 0.25, 6, 0.55);
-        const double belly = std::clamp((n - above) * 4.0 + 0.5, 0.0, 1.0);
+        const double above = cloudNoise.fbm(u, v - 0.3, 6, 0.55);
+        const double belly = std::clamp((n - above) * 3.0 + 0.45, 0.0, 1.0);
         c = mix(c, mix(l.top, l.underside, belly), density);
     }
     return c;
@@ -249,41 +252,58 @@ void plantTrees(QImage& image, const std::vector<Sample>& ground) {
     }
 }
 
-// The boulder: a big rounded grey-brown rock in the lower-left corner, lit from the upper left,
-// with cracks, pits and a few patches of lichen, and its shadow on the grass.
+// The boulder: a big grey-brown rock in the lower-left corner. Its surface is a height field, a
+// dome made lumpy and faceted by noise, lit from the upper left through its own normals; it has
+// cracks, grey and brown patches, some lichen, and throws its shadow on the grass to the right.
 void setBoulder(QImage& image) {
     const Noise rock(606);
-    const Rgb light{186, 170, 148}, mid{132, 116, 98}, dark{60, 52, 46}, lichen{156, 156, 100};
-    const double s = kSuper, cx = 66 * s, cy = 482 * s, rx = 150 * s, ry = 128 * s;
+    const Rgb grey{150, 144, 136}, brown{150, 126, 100}, lichen{160, 162, 104},
+        crackColour{44, 38, 34};
+    const double s = kSuper, cx = 66 * s, cy = 486 * s, rx = 152 * s, ry = 132 * s;
+    // Height of the rock's surface at (x, y), below 0 outside its outline.
+    auto surface = [&](double x, double y) {
+        const double angle = std::atan2(y - cy, x - cx);
+        const double wobble =
+            1 + 0.08 * rock.fbm(std::cos(angle) * 2.2 + 5, std::sin(angle) * 2.2, 4);
+        const double dx = (x - cx) / (rx * wobble), dy = (y - cy) / (ry * wobble);
+        const double d2 = dx * dx + dy * dy;
+        if (d2 >= 1)
+            return -1.0;
+        const double lumps = rock.fbm(x / (60 * s), y / (45 * s), 4);
+        const double facets = rock.ridged(x / (34 * s) + 7, y / (26 * s), 3);
+        return std::sqrt(1 - d2) + 0.22 * lumps + 0.06 * facets;
+    };
     for (int y = static_cast<int>(330 * s); y < kH * kSuper; ++y) {
-        for (int x = 0; x < static_cast<int>(250 * s); ++x) {
-            const double angle = std::atan2(y - cy, x - cx);
-            const double wobble =
-                1 + 0.07 * rock.fbm(std::cos(angle) * 2.2 + 5, std::sin(angle) * 2.2, 4);
-            const double dx = (x - cx) / (rx * wobble), dy = (y - cy) / (ry * wobble);
-            const double d2 = dx * dx + dy * dy;
-            if (d2 > 1.0) {
+        for (int x = 0; x < static_cast<int>(260 * s); ++x) {
+            const double h = surface(x, y);
+            if (h < 0) {
                 // Its shadow on the ground, to the right.
-                const double sx = (x - cx - 30 * s) / (rx * 1.05),
-                             sy = (y - cy - 10 * s) / (ry * 0.9);
+                const double sx = (x - cx - 34 * s) / (rx * 1.04),
+                             sy = (y - cy - 8 * s) / (ry * 0.92);
                 if (sx * sx + sy * sy < 1.0)
-                    image.setPixel(x, y, (Rgb::of(image.pixel(x, y)) * 0.6).rgb());
+                    image.setPixel(x, y, (Rgb::of(image.pixel(x, y)) * 0.55).rgb());
                 continue;
             }
-            // A sphere-like normal, roughened by noise, against the sun from the upper left.
-            const double nz = std::sqrt(1 - d2);
-            const double bx = rock.fbm(x / (16 * s), y / (12 * s), 5),
-                         by = rock.fbm(x / (16 * s) + 9, y / (12 * s), 5);
+            // The normal from the height field; the rim, where it falls away, shades itself.
+            const double e = 1.5 * s, scale = 1.0 / (90 * s);
+            const double hx =
+                (std::max(0.0, surface(x + e, y)) - std::max(0.0, surface(x - e, y))) /
+                (2 * e * scale);
+            const double hy =
+                (std::max(0.0, surface(x, y + e)) - std::max(0.0, surface(x, y - e))) /
+                (2 * e * scale);
+            const double len = std::sqrt(hx * hx + hy * hy + 1);
             const double lambert =
-                std::clamp(-0.62 * (dx + 0.5 * bx) - 0.55 * (dy + 0.5 * by) + 0.55 * nz, 0.0, 1.0);
-            Rgb c = lambert > 0.45 ? mix(mid, light, (lambert - 0.45) / 0.55)
-                                   : mix(dark, mid, lambert / 0.45);
-            c = c * (0.9 + 0.2 * detailNoise.at(x / (1.3 * s), y / (1.3 * s)));
-            const double crack = rock.ridged(x / (46 * s) + 3, y / (30 * s) + 3, 3);
-            if (crack > 0.92)
-                c = dark * 0.85;
-            if (colourNoise.fbm(x / (10 * s) + 20, y / (8 * s), 3) > 0.32 && lambert > 0.35)
-                c = mix(c, lichen, 0.5);
+                std::clamp((0.6 * hx / len + 0.55 * hy / len + 0.58 / len), 0.0, 1.0);
+            Rgb c = mix(grey, brown,
+                        smoothstep(-0.2, 0.3, colourNoise.fbm(x / (40 * s), y / (30 * s), 4)));
+            if (colourNoise.fbm(x / (11 * s) + 20, y / (9 * s), 3) > 0.3)
+                c = mix(c, lichen, 0.45);
+            c = c * ((0.25 + 0.95 * lambert) *
+                     (0.9 + 0.2 * detailNoise.at(x / (1.3 * s), y / (1.3 * s))));
+            // Cracks: thin dark lines where a ridged field peaks.
+            if (rock.ridged(x / (70 * s) + 3, y / (50 * s) + 3, 2) > 0.965)
+                c = crackColour;
             image.setPixel(x, y, c.rgb());
         }
     }

@@ -54,10 +54,14 @@ QImage paintSquareLit() {
         // The warp sways the tongues sideways more than it lifts them.
         const double wx = x / 11.0 + 1.3 * warp.fbm(x / 30.0, y / 24.0, 3);
         const double wy = y / 26.0 + 0.5 * warp.fbm(x / 30.0 + 7, y / 24.0 + 3, 3);
-        const double heat = n.fbm(wx, wy, 5) + 0.15 * std::sin(x * 0.35 + 3 * warp.at(x / 20, y / 20));
-        Rgb c = heat < -0.02 ? orange : heat < 0.24 ? amber : mix(amber, yellow, smoothstep(0.24, 0.36, heat));
+        const double heat =
+            n.fbm(wx, wy, 5) + 0.15 * std::sin(x * 0.35 + 3 * warp.at(x / 20, y / 20));
+        Rgb c = heat < -0.02  ? orange
+                : heat < 0.24 ? amber
+                              : mix(amber, yellow, smoothstep(0.24, 0.36, heat));
         // Swirls: where a curling field crosses zero, only in the cooler flame.
-        const double s = curl.fbm(x / 22.0 + 0.8 * std::sin(y / 9.0), y / 22.0 + 0.8 * std::cos(x / 9.0), 2);
+        const double s =
+            curl.fbm(x / 22.0 + 0.8 * std::sin(y / 9.0), y / 22.0 + 0.8 * std::cos(x / 9.0), 2);
         if (heat < 0.2 && std::fabs(s) < 0.035)
             c = mix(swirl, c, std::fabs(s) / 0.035 * 0.5);
         if (heat > 0.4 && n.at(x / 2.5, y / 2.5) > 0.3)
