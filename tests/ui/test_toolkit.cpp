@@ -1,0 +1,163 @@
+// The toolkit services: twips, the two modal boxes with their French buttons, the bundled fonts.
+#include "core/texts.h"
+#include "ui/toolkit.h"
+#include "ui_test_support.h"
+
+#include <QAbstractButton>
+#include <QFontInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMessageBox>
+#include <QTest>
+
+using namespace tavelune;
+
+class TestToolkit : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        testing::failOnQtWarnings();
+        // The boxes must speak French whatever the locale says.
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    }
+
+    // 15 twips make a pixel, to the nearest.
+    void twipsToPixels_data() {
+        QTest::addColumn<int>("twips");
+        QTest::addColumn<int>("pixels");
+        QTest::newRow("zero") << 0 << 0;
+        QTest::newRow("7 rounds down") << 7 << 0;
+        QTest::newRow("8 rounds up") << 8 << 1;
+        QTest::newRow("one pixel") << 15 << 1;
+        QTest::newRow("square as placed") << 1224 << 82;
+        QTest::newRow("square's picture") << 1170 << 78;
+        QTest::newRow("digit 3's picture") << 1185 << 79;
+        QTest::newRow("ERREUR left, .8 up") << 4752 << 317;
+        QTest::newRow("bt(7) left, .2 down") << 2808 << 187;
+        QTest::newRow("background width") << 9600 << 640;
+        QTest::newRow("splash") << 2805 << 187;
+    }
+    void twipsToPixels() {
+        QFETCH(int, twips);
+        QFETCH(int, pixels);
+        QCOMPARE(toolkit::twipsToPixels(twips), pixels);
+    }
+
+    void twipsRectConvertsEachValue() {
+        QCOMPARE(toolkit::twipsRect(2916, 4320, 1632, 552), QRect(194, 288, 109, 37));
+    }
+
+    // Style 0 shows OK alone; a carriage return breaks the line.
+    void okBox() {
+        bool seen = false;
+        testing::whenModalOpens([&](QWidget* widget) {
+            seen = true;
+            auto* box = qobject_cast<QMessageBox*>(widget);
+            QVERIFY(box != nullptr);
+            QCOMPARE(box->windowTitle(), QStringLiteral("LE JEU"));
+            QCOMPARE(box->text(), QStringLiteral("ligne 1\nligne 2"));
+            QCOMPARE(box->icon(), QMessageBox::NoIcon);
+            QCOMPARE(box->buttons().size(), 1);
+            testing::clickButton(box, QStringLiteral("OK"));
+        });
+        QCOMPARE(toolkit::messageBox(nullptr, QStringLiteral("ligne 1\rligne 2"),
+                                     QStringLiteral("LE JEU"), texts::kStyleOk),
+                 toolkit::kOk);
+        QVERIFY(seen);
+    }
+
+    // Style 36: Oui and Non with a question mark; Oui is 6, anything else No.
+    void yesNoBox_data() {
+        QTest::addColumn<QString>("answer"); // a button's text, or "Escape"
+        QTest::addColumn<int>("result");
+        QTest::newRow("Oui") << QStringLiteral("Oui") << toolkit::kYes;
+        QTest::newRow("Non") << QStringLiteral("Non") << toolkit::kNo;
+        QTest::newRow("Escape") << QStringLiteral("Escape") << toolkit::kNo;
+    }
+    void yesNoBox() {
+        QFETCH(QString, answer);
+        QFETCH(int, result);
+        bool seen = false;
+        testing::whenModalOpens([&](QWidget* widget) {
+            seen = true;
+            auto* box = qobject_cast<QMessageBox*>(widget);
+            QVERIFY(box != nullptr);
+            QCOMPARE(box->icon(), QMessageBox::Question);
+            QCOMPARE(box->buttons().size(), 2);
+            QVERIFY(testing::buttonWithText(box, QStringLiteral("Oui")) != nullptr);
+            QVERIFY(testing::buttonWithText(box, QStringLiteral("Non")) != nullptr);
+            if (answer == QLatin1String("Escape")) {
+                QTest::keyClick(box, Qt::Key_Escape);
+            } else {
+                testing::clickButton(box, answer);
+            }
+        });
+        QCOMPARE(toolkit::messageBox(nullptr, QStringLiteral("Vous avez perdu\rOn recommence ?"),
+                                     QStringLiteral("FIN"), texts::kStyleYesNoQuestion),
+                 result);
+        QVERIFY(seen);
+    }
+
+    // The input box shows prompt, title and default text; OK gives the field, Annuler nothing.
+    void inputBox_data() {
+        QTest::addColumn<QString>("typed"); // replaces the default text when not null
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("reply");
+        QTest::newRow("default kept")
+            << QString() << QStringLiteral("OK") << QStringLiteral("2000");
+        QTest::newRow("typed") << QStringLiteral("150.5") << QStringLiteral("OK")
+                               << QStringLiteral("150.5");
+        QTest::newRow("emptied") << QStringLiteral("") << QStringLiteral("OK") << QString();
+        QTest::newRow("Annuler") << QStringLiteral("123") << QStringLiteral("Annuler") << QString();
+    }
+    void inputBox() {
+        QFETCH(QString, typed);
+        QFETCH(QString, button);
+        QFETCH(QString, reply);
+        bool seen = false;
+        testing::whenModalOpens([&](QWidget* box) {
+            seen = true;
+            QCOMPARE(box->windowTitle(), QStringLiteral("VITESSE"));
+            const QList<QLabel*> labels = box->findChildren<QLabel*>();
+            QVERIFY(std::any_of(labels.begin(), labels.end(), [](QLabel* label) {
+                return label->text() == QStringLiteral("Un nombre entre 100 et 4000 ms");
+            }));
+            auto* field = box->findChild<QLineEdit*>();
+            QVERIFY(field != nullptr);
+            QCOMPARE(field->text(), QStringLiteral("2000"));
+            QCOMPARE(field->contextMenuPolicy(), Qt::NoContextMenu);
+            QVERIFY(testing::buttonWithText(box, QStringLiteral("OK")) != nullptr);
+            QVERIFY(testing::buttonWithText(box, QStringLiteral("Annuler")) != nullptr);
+            if (!typed.isNull()) {
+                field->selectAll();
+                QTest::keyClicks(field, typed);
+                if (typed.isEmpty()) {
+                    QTest::keyClick(field, Qt::Key_Delete);
+                }
+            }
+            testing::clickButton(box, button);
+        });
+        const QString answer =
+            toolkit::inputBox(nullptr, QStringLiteral("Un nombre entre 100 et 4000 ms"),
+                              QStringLiteral("VITESSE"), QStringLiteral("2000"));
+        QVERIFY(seen);
+        QCOMPARE(answer, reply);
+        QVERIFY(answer.isEmpty() == reply.isEmpty());
+    }
+
+    // The bundled stand-ins are the fonts really used, at 12 points for 96 dots per inch.
+    void bundledFonts() {
+        const QFont normande = toolkit::normandeFont(12, true);
+        QCOMPARE(QFontInfo(normande).family(), QStringLiteral("Abril Fatface"));
+        QCOMPARE(normande.pixelSize(), 16);
+        QVERIFY(normande.bold());
+        const QFont sansSerif = toolkit::sansSerifFont(8.25, true);
+        QCOMPARE(QFontInfo(sansSerif).family(), QStringLiteral("Arimo"));
+        QCOMPARE(sansSerif.pixelSize(), 11);
+    }
+};
+
+QTEST_MAIN(TestToolkit)
+#include "test_toolkit.moc"
