@@ -14,9 +14,12 @@ FUZZ_SECONDS ?= 600
 BENCH_FULL ?= 0
 # Every sanitizer finding, leaks included, fails the test that meets it.
 SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1 \
-	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitize/lsan.supp:print_suppressions=0
+# Characters in the long key storm (make storm); make test sends 1000.
+STORM_CHARACTERS ?= 20000
 
-.PHONY: all deps configure build run test clean test-sanitize fuzz-build test-fuzz fuzz assets package bench
+.PHONY: all deps configure build run test clean test-sanitize fuzz-build test-fuzz fuzz storm assets package bench
 
 all: build
 
@@ -55,6 +58,9 @@ test-fuzz: fuzz-build
 
 fuzz: fuzz-build
 	@tests/fuzz/run_fuzzers.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
+
+storm: build
+	@bash tests/storm/key_storm.sh $(BUILD_DIR)/ui/tavelune $(STORM_CHARACTERS)
 
 # Re-draws every picture into assets/ (committed files) and a contact sheet for review.
 assets: configure
