@@ -15,10 +15,11 @@ fi
 [[ $1 == -- ]] && shift
 
 log=$(mktemp)
-trap 'rm -f "$log"' EXIT
+errors_of_program=$(mktemp)
+trap 'rm -f "$log" "$errors_of_program"' EXIT
 valgrind --tool=memcheck --error-exitcode=99 --leak-check=full --show-leak-kinds=definite,indirect \
     --errors-for-leak-kinds=definite,indirect --track-origins=yes --num-callers=30 \
-    "${suppressions[@]}" --log-file="$log" "$@" <"$input" >/dev/null
+    "${suppressions[@]}" --log-file="$log" "$@" <"$input" >/dev/null 2>"$errors_of_program"
 status=$?
 
 errors=$(sed -n 's/.*ERROR SUMMARY: \([0-9]*\) errors.*/\1/p' "$log" | tail -n 1)
@@ -29,6 +30,8 @@ echo "memcheck $name: ${errors:-?} errors, definitely lost ${definitely:-0} byte
     "indirectly lost ${indirectly:-0} bytes (suppressed ${suppressed:-0}), exit $status"
 if [[ $status -ne $expected || ${errors:-1} -ne 0 ]]; then
     cat "$log"
+    echo "--- the program's standard error:"
+    cat "$errors_of_program"
     echo "memcheck $name: FAILED (expected exit $expected and no error)" >&2
     exit 1
 fi
