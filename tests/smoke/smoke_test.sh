@@ -8,7 +8,9 @@ set -euo pipefail
 game=$(realpath "$1")
 if [[ -z "${TAVELUNE_SMOKE_INSIDE:-}" ]]; then
     export TAVELUNE_SMOKE_INSIDE=1
-    exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$game"
+    # A random first display number, so that X servers of tests run side by side do not race
+    # for the same one.
+    exec xvfb-run -a -n $((100 + RANDOM % 400)) -s "-screen 0 1024x768x24" bash "$0" "$game"
 fi
 
 fail() {
