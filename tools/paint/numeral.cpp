@@ -1,25 +1,27 @@
 #include "numeral.h"
 
 #include <QFile>
-#include <QFontDatabase>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRawFont>
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
 namespace {
 
-QString& family() {
-    static QString name;
-    return name;
+// Read once from the bundled file, never through the font database: a font of the same family
+// installed on the machine must not take its place.
+QRawFont& font() {
+    static QRawFont raw;
+    return raw;
 }
 
 constexpr double kHeight = 35;
 
-// Liberation Sans Bold draws its figures with the proportions of the classic grotesques: at
-// 35 pixels of height the 1 comes out 16 pixels wide and the others 23 to 24. Only the 1 and the
-// 4 need a nudge, which stays well under what the eye notices as a stretched glyph.
+// Roboto Bold draws its figures with the proportions that the squares want: at 35 pixels of
+// height the 1, which has no foot, comes out 15 pixels wide and the others 23 to 25.6. The 1 is
+// widened to 16 and the 4 narrowed to 25, which no eye notices.
 double widthFor(int digit, double natural) {
     if (digit == 1)
         return 16;
@@ -29,19 +31,18 @@ double widthFor(int digit, double natural) {
 } // namespace
 
 void loadNumeralFont() {
-    const int id = QFontDatabase::addApplicationFont(":/fonts/LiberationSans-Bold.ttf");
-    if (id < 0)
+    QFile file(":/fonts/Roboto-Bold.ttf");
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read the numeral font");
+    // Large, so that the outline is exact before it is scaled down.
+    font().loadFromData(file.readAll(), 200, QFont::PreferNoHinting);
+    if (!font().isValid())
         throw std::runtime_error("cannot load the numeral font");
-    family() = QFontDatabase::applicationFontFamilies(id).value(0);
 }
 
 void drawNumeral(QImage& picture, int digit, QColor colour) {
-    QFont font(family());
-    font.setBold(true);
-    font.setPixelSize(200); // large, so the outline is exact before it is scaled down
-    font.setHintingPreference(QFont::PreferNoHinting);
-    QPainterPath glyph;
-    glyph.addText(0, 0, font, QString::number(digit));
+    const QList<quint32> glyphs = font().glyphIndexesForString(QString::number(digit));
+    const QPainterPath glyph = font().pathForGlyph(glyphs.value(0));
     const QRectF box = glyph.boundingRect();
     const double width = widthFor(digit, box.width() * kHeight / box.height());
     // Whole pixels on every side: the figure's edges fall on pixel edges, so its size in pixels
