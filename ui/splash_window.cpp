@@ -48,7 +48,9 @@ SplashWindow::SplashWindow(std::function<void()> showGameWindow, std::function<v
     colours.setColor(QPalette::Window, Qt::black);
     setPalette(colours);
     setAutoFillBackground(true);
-    setFont(toolkit::sansSerifFont(8.25, true));
+    // The splash draws no text, and the first use of a bundled font loads the system's whole font
+    // configuration: its font waits until the window is on screen.
+    QTimer::singleShot(0, this, [this] { setFont(toolkit::sansSerifFont(8.25, true)); });
     const QPixmap pointer(QStringLiteral(":/pictures/pointer.png"));
     setCursor(QCursor(pointer, pointer.width() / 2, pointer.height() / 2));
     setFixedSize(toolkit::twipsToPixels(2805), toolkit::twipsToPixels(2805));

@@ -85,6 +85,10 @@ private slots:
         QCOMPARE(picture1()->geometry(), QRect(0, 0, 188, 188));
         QCOMPARE(frameShown(picture1()), 0);
         QVERIFY(!splash->windowIcon().isNull());
+        // Its font, the bundled sans serif at 8.25 points bold, comes once it is on screen.
+        QTRY_COMPARE(splash->font().family(), QStringLiteral("Arimo"));
+        QVERIFY(splash->font().bold());
+        QCOMPARE(splash->font().pixelSize(), 11);
         // The custom pointer is the window's; Picture1, covering it, shows the default one.
         QCOMPARE(splash->cursor().shape(), Qt::BitmapCursor);
         QCOMPARE(picture1()->cursor().shape(), Qt::ArrowCursor);
