@@ -12,7 +12,10 @@ FloorSplash::FloorSplash(int handOverMs, std::function<void()> handOver)
     : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint) {
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(187, 187);
-    setStyleSheet(QStringLiteral("background: black"));
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, Qt::black);
+    setPalette(colours);
+    setAutoFillBackground(true);
     for (int i = 0; i < int(frames_.size()); ++i)
         frames_[i] = QPixmap::fromImage(splashFrame(i));
     picture_ = new QLabel(this);

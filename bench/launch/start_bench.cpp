@@ -204,6 +204,7 @@ struct Options {
 
 struct RunResult {
     double startMs = 0;
+    double startCpuMs = 0; // CPU time of all threads when the splash mapped
     Usage splash;
     double rssMb = 0;
     Usage idle;
@@ -263,6 +264,8 @@ RunResult measure(MapWatcher& watcher, const std::vector<std::string>& arguments
     if (!splash)
         fail(arguments[0] + " mapped no window within 20 s; its output:\n" + readFile(log));
     result.startMs = millisecondsBetween(run.started(), splash->at);
+    for (const auto& [tid, usage] : sampleThreads(run.pid()))
+        result.startCpuMs += double(usage.cpuNs) / 1e6;
 
     const Clock::time_point splashFrom = after(splash->at, 0.5);
     sleepUntil(splashFrom);
@@ -350,11 +353,12 @@ int main(int argc, char* argv[]) {
         const RunResult& g = gameFirst ? first : second;
         const RunResult& f = gameFirst ? second : first;
         std::fprintf(stderr,
-                     "start-up round %d/%d%s: start %.1f / %.1f ms, rss %.1f / %.1f MB, idle cpu "
+                     "start-up round %d/%d%s: start %.1f / %.1f ms (cpu %.1f / %.1f), rss %.1f / "
+                     "%.1f MB, idle cpu "
                      "%.2f / %.2f ms, idle wake-ups %lld / %lld, splash wake-ups %lld / %lld\n",
                      round, options.rounds, round == 0 ? " (warm-up)" : "", g.startMs, f.startMs,
-                     g.rssMb, f.rssMb, g.idle.cpuMs, f.idle.cpuMs, g.idle.wakeups, f.idle.wakeups,
-                     g.splash.wakeups, f.splash.wakeups);
+                     g.startCpuMs, f.startCpuMs, g.rssMb, f.rssMb, g.idle.cpuMs, f.idle.cpuMs,
+                     g.idle.wakeups, f.idle.wakeups, g.splash.wakeups, f.splash.wakeups);
         if (round == 0)
             continue;
         games.push_back(g);
@@ -369,6 +373,8 @@ int main(int argc, char* argv[]) {
     };
     const auto startG = column(games, [](const RunResult& r) { return r.startMs; });
     const auto startF = column(floors, [](const RunResult& r) { return r.startMs; });
+    const auto startCpuG = column(games, [](const RunResult& r) { return r.startCpuMs; });
+    const auto startCpuF = column(floors, [](const RunResult& r) { return r.startCpuMs; });
     const auto rssG = column(games, [](const RunResult& r) { return r.rssMb; });
     const auto rssF = column(floors, [](const RunResult& r) { return r.rssMb; });
     const auto cpuG = column(games, [](const RunResult& r) { return r.idle.cpuMs; });
@@ -393,6 +399,10 @@ int main(int argc, char* argv[]) {
     printRow({"Exec to splash mapped, ms" + rounds, medianWithRange(startG, "%.1f"),
               medianWithRange(startF, "%.1f"), medianWithRange(startRatio, "%.2f"),
               "median <= 1.15x", median(startRatio) <= 1.15});
+    // Less disturbed by a busy machine than the wall-clock time above, which is the target.
+    printRow({"CPU time from exec to splash mapped, ms", medianWithRange(startCpuG, "%.1f"),
+              medianWithRange(startCpuF, "%.1f"),
+              medianWithRange(ratios(startCpuG, startCpuF), "%.2f"), ""});
     printRow({"Resident memory 2 s after the main window maps, MB", medianWithRange(rssG, "%.1f"),
               medianWithRange(rssF, "%.1f"), medianWithRange(rssRatio, "%.2f"), "<= 1.15x",
               median(rssRatio) <= 1.15});
