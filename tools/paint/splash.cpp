@@ -73,6 +73,12 @@ void drawPot(QPainter& p) {
     body.cubicTo(58, 154, 80, 150, 72, 116);
     body.closeSubpath();
     p.drawPath(body);
+    // Two ring handles on its flanks, then the rim and the dark mouth.
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(kPotRim, 3));
+    p.drawEllipse(QRectF(9, 122, 10, 10));
+    p.drawEllipse(QRectF(73, 122, 10, 10));
+    p.setPen(Qt::NoPen);
     p.setBrush(kPotRim);
     p.drawEllipse(QRectF(16, 110, 60, 12));
     p.setBrush(QColor(24, 24, 24));
@@ -168,9 +174,10 @@ void drawWizard(QPainter& p, const Pose& pose) {
         p.drawLine(QPointF(0, -8), QPointF(7, -10));
         break;
     case Eyes::Aside:
+        // Pupils at the far side of the lenses, away from the pot.
         p.setBrush(Qt::black);
-        p.drawEllipse(QPointF(-6, -3), 1.3, 1.3);
-        p.drawEllipse(QPointF(5, -3), 1.3, 1.3);
+        p.drawEllipse(QPointF(-5, -4), 1.7, 1.7);
+        p.drawEllipse(QPointF(6, -4), 1.7, 1.7);
         break;
     case Eyes::Shut:
         p.setBrush(Qt::NoBrush);
@@ -268,20 +275,61 @@ void drawFlash(QPainter& p) {
 
 Pose poseFor(int frame) {
     switch (frame) {
-    case 0:
-        return {{122, 180},   -22,   {64, 114}, {118, 132}, Eyes::Frown,
-                Mouth::Frown, false, true,      {},         0};
-    case 1:
-        return {{122, 180},   -20,   {52, 108}, {92, 98}, Eyes::Aside,
-                Mouth::Frown, false, true,      {},       0};
-    case 2:
-        return {{146, 174}, 0, {104, 60}, {180, 64}, Eyes::Shut, Mouth::Smile, true, true, {}, 0};
-    case 3:
-        return {{140, 180},   -6,    {84, 110}, {150, 120}, Eyes::Wide,
-                Mouth::Frown, false, true,      {},         0};
-    default:
-        return {{118, 158},  32,   {120, 40}, {178, 96}, Eyes::Wide,
-                Mouth::Open, true, false,     {118, 30}, 36};
+    case 0: // leaning over the pot, a hand on its rim, frowning into it
+        return {.feet = {122, 180},
+                .lean = -22,
+                .frontHand = {64, 114},
+                .backHand = {118, 132},
+                .eyes = Eyes::Frown,
+                .mouth = Mouth::Frown,
+                .shoes = false,
+                .hatOn = true,
+                .hatAt = {},
+                .hatTurn = 0};
+    case 1: // a hand over the rim, the other on his chest, glancing aside
+        return {.feet = {122, 180},
+                .lean = -20,
+                .frontHand = {52, 108},
+                .backHand = {114, 112},
+                .eyes = Eyes::Aside,
+                .mouth = Mouth::Frown,
+                .shoes = false,
+                .hatOn = true,
+                .hatAt = {},
+                .hatTurn = 0};
+    case 2: // jumped back, arms wide, eyes shut, smiling
+        return {.feet = {146, 174},
+                .lean = 0,
+                .frontHand = {104, 60},
+                .backHand = {180, 64},
+                .eyes = Eyes::Shut,
+                .mouth = Mouth::Smile,
+                .shoes = true,
+                .hatOn = true,
+                .hatAt = {},
+                .hatTurn = 0};
+    case 3: // standing, a hand stretched to the pot
+        return {.feet = {140, 180},
+                .lean = -6,
+                .frontHand = {84, 110},
+                .backHand = {150, 120},
+                .eyes = Eyes::Wide,
+                .mouth = Mouth::Frown,
+                .shoes = false,
+                .hatOn = true,
+                .hatAt = {},
+                .hatTurn = 0};
+    default: // blown off his feet, arms flailing, mouth open, the hat flying away
+        return {.feet = {118, 158},
+                .lean = 32,
+                .frontHand = {100, 84},
+                .backHand = {178, 96},
+                .eyes = Eyes::Wide,
+                .mouth = Mouth::Open,
+                .shoes = true,
+                .hatOn = false,
+                .hatAt = {136, 60},
+                .hatTurn = -20};
     }
 }
 
