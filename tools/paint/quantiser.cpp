@@ -23,6 +23,7 @@ struct Bin {
     double weight;
 };
 
+// Channel weights of the colour distance: the eye tells greens apart best, then blues, then reds.
 constexpr double kWr = 2.0, kWg = 4.0, kWb = 3.0;
 
 double dist(const Entry& e, double r, double g, double b) {
@@ -134,18 +135,13 @@ QRgb opaque(QRgb c) {
     return c | 0xff000000u;
 }
 
-// 0 for a flat neighbourhood, 1 from a contrast of 48 (sum of the channel differences) up.
+// 0 for a flat neighbourhood, 1 from a contrast of 24 (sum of the channel differences) up.
 double smoothContrast(int contrast) {
     const double t = std::min(1.0, contrast / 24.0);
     return t * t * (3 - 2 * t);
 }
 
 } // namespace
-
-int colourDistance(QRgb a, QRgb b) {
-    const Entry e{double(qRed(a)), double(qGreen(a)), double(qBlue(a))};
-    return static_cast<int>(dist(e, qRed(b), qGreen(b), qBlue(b)));
-}
 
 QImage quantise(const QImage& picture, const QuantiseOptions& options) {
     const QImage src = picture.convertToFormat(QImage::Format_RGB32);

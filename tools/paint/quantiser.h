@@ -20,6 +20,3 @@ struct QuantiseOptions {
 };
 
 QImage quantise(const QImage& picture, const QuantiseOptions& options);
-
-// Colour distance used by the quantiser, weighted for the eye's sensitivity to green and red.
-int colourDistance(QRgb a, QRgb b);
