@@ -331,11 +331,10 @@ private slots:
         QFETCH(int, digit);
         QFETCH(QRgb, colour);
         const QImage image = picture(QString("digit-%1.png").arg(digit));
-        // The 5's two black bottom rows are its frame, not its numeral.
-        const QImage inside =
-            digit == 7 ? image : image.copy(2, 2, image.width() - 4, image.height() - 4);
+        // The ground never takes the numeral's colour: none of it near the edges, far from the
+        // figure.
         const Mask m = maskOf(image, colour);
-        const Mask inner = maskOf(inside, colour);
+        const Mask inner = maskOf(image.copy(2, 2, image.width() - 4, image.height() - 4), colour);
         QCOMPARE(m.pixels, inner.pixels);
         QVERIFY(m.box.height() == 34 || m.box.height() == 35);
         if (digit == 1)
