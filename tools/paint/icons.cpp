@@ -93,12 +93,12 @@ QImage fromRows(int size, int top, const std::vector<const char*>& rows) {
     for (std::size_t r = 0; r < rows.size(); ++r) {
         for (int x = 0; x < size && rows[r][x] != '\0'; ++x) {
             const char k = rows[r][x];
-            const Colour c = k == 'R'   ? Red
+            const Colour c = k == 'K'   ? Black
+                             : k == 'R' ? Red
                              : k == 'B' ? Blue
                              : k == 'Y' ? Yellow
                              : k == 'W' ? White
                              : k == 'M' ? Maroon
-                             : k == 'S' ? Silver
                                         : Clear;
             if (c != Clear)
                 drawing.setPixel(x, top + static_cast<int>(r), kStandard[c]);
@@ -113,18 +113,19 @@ QImage fromRows(int size, int top, const std::vector<const char*>& rows) {
 // middle (11 rows of 32, 6 of 16, outline included). At these sizes shapes are placed pixel by
 // pixel: the figure is too small for any drawn curve to come out cleanly.
 QImage paintWindowIcon(int size) {
+    // B suit, R cape and boots, Y belt and hair, W face and fist, K eye, M the cape's fold.
     static const std::vector<const char*> big = {
-        "..........MMM..........RRRR.....", ".........MWWWM.....RRRRRRRRRR...",
-        "........MWWWWWW.RRRRRRRRRRRRRRR.", ".SSBBBBBWWWWWBBBBBBBYYBBBBBBBRR.",
-        ".SSBBBBBBWWWBBBBBBBBYYBBBBBBBBB.", "...........BBBBBBBBBYYBBBBBBBBB.",
-        "..........RRRRRRRRRRRRRRRRBBBSS.", "...........RRRRRRRRRRRRRR...SS..",
-        "..............RRRRRRRRRR........",
+        "........YYY............RRRRR....", ".......YWWWY.......RRRRRRRRRRR..",
+        "......YWKWWW.....RRRRRRRRRRRRRR.", ".WW...WWWWWBBBBBBBBBYBBBBBBBRRR.",
+        ".WWBBBBBWWBBBBBBBBBBYBBBBBBBBRR.", ".WW.....BBBBBBBBBBBBYBBBBBBBBBR.",
+        "........MRRRRRRRRRRRRRRRRRBBBRR.", ".........MRRRRRRRRRRRRR....BBRR.",
+        "............MRRRRRRRR...........",
     };
     static const std::vector<const char*> small = {
-        "....MW...RRRR...",
-        ".SBBWWBBYBBRRRR.",
-        "......BBYBBBBSS.",
-        ".......RRRRRR...",
+        "...YW....RRRR...",
+        ".WBWWBBBYBBRRRR.",
+        ".....BBBYBBBBRR.",
+        "......RRRRRR....",
     };
     const int band = size == 32 ? 11 : 6;
     const int top = (size - band) / 2;
