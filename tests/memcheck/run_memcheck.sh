@@ -3,21 +3,31 @@
 # uninitialised value, or byte definitely or indirectly lost; memory still reachable at the end
 # (the toolkit's one-time allocations) is not a leak. The program must also end with the
 # expected status. Prints valgrind's figures.
-# Usage: run_memcheck.sh NAME EXPECTED_STATUS INPUT_FILE [--suppressions FILE] -- PROGRAM ARGS...
+# Usage: run_memcheck.sh NAME EXPECTED_STATUS INPUT_FILE [--suppressions FILE] [--preload LIBRARY]
+#            -- PROGRAM ARGS...
 set -uo pipefail
 name=$1 expected=$2 input=$3
 shift 3
 suppressions=()
-if [[ $1 == --suppressions ]]; then
-    suppressions=(--suppressions="$2")
+preload=()
+while [[ $1 != -- ]]; do
+    case $1 in
+    --suppressions) suppressions=(--suppressions="$2") ;;
+    --preload) preload=(env LD_PRELOAD="$2") ;;
+    *)
+        echo "run_memcheck.sh: unknown option $1" >&2
+        exit 2
+        ;;
+    esac
     shift 2
-fi
-[[ $1 == -- ]] && shift
+done
+shift
 
 log=$(mktemp)
 errors_of_program=$(mktemp)
 trap 'rm -f "$log" "$errors_of_program"' EXIT
-valgrind --tool=memcheck --error-exitcode=99 --leak-check=full --show-leak-kinds=definite,indirect \
+# valgrind passes the program's LD_PRELOAD on, after its own.
+"${preload[@]}" valgrind --tool=memcheck --error-exitcode=99 --leak-check=full --show-leak-kinds=definite,indirect \
     --errors-for-leak-kinds=definite,indirect --track-origins=yes --num-callers=30 \
     "${suppressions[@]}" --log-file="$log" "$@" <"$input" >/dev/null 2>"$errors_of_program"
 status=$?

@@ -1,15 +1,15 @@
-// The real program as main() starts it -- splash, hand-over, game window, boxes, engine -- on the
-// offscreen platform, played by a scripted player so that valgrind can watch a whole run: both
-// settings answered wrongly then rightly, whole turns, wrong keys of every kind, the rules box,
-// a lost game answered "Oui", then one answered "Non", which ends the program.
-// Exits 0 when the program ends by that "Non"; 3 when the player gets stuck, 4 when the program
-// ends before the player has played it all.
-#include "ui/game_window.h"
-#include "ui/program.h"
-
+// A scripted player, preloaded into the real program (LD_PRELOAD=libtavelune_player.so tavelune)
+// so that a memory checker can watch a whole run of the unchanged program, here on the offscreen
+// platform: both settings answered wrongly then rightly, whole turns, wrong keys of every kind,
+// the rules box, a lost game answered "Oui", then one answered "Non", which ends the program.
+// It starts with the application, waits for the game window after the splash, reads the board
+// from the squares' accessible descriptions and types into the window as the keyboard would.
+// The program then exits 0; 3 when the player gets stuck, 4 when the program ends before the
+// player has played it all.
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QTest>
@@ -21,38 +21,80 @@
 
 namespace {
 
-using tavelune::GameWindow;
+// What square k shows, as the game window describes it: "au repos", "allumée" or "chiffre D".
+QString shown(const QWidget& game, int k) {
+    const auto* square = game.findChild<QWidget*>(QStringLiteral("bt(%1)").arg(k));
+    return square != nullptr ? square->accessibleDescription() : QString();
+}
+
+// The lit square, 0 when none is lit.
+int litSquare(const QWidget& game) {
+    for (int k = 1; k <= 9; ++k) {
+        if (shown(game, k) == QStringLiteral("allumée")) {
+            return k;
+        }
+    }
+    return 0;
+}
+
+// The digit a square shows, 0 when none shows one.
+int shownDigit(const QWidget& game) {
+    for (int k = 1; k <= 9; ++k) {
+        const QString what = shown(game, k);
+        if (what.startsWith(QStringLiteral("chiffre "))) {
+            return what.back().digitValue();
+        }
+    }
+    return 0;
+}
 
 class Player : public QObject {
 public:
-    explicit Player(tavelune::Program& program) : program_(program) {
+    explicit Player(QObject* parent) : QObject(parent) {
         plan();
         connect(&poll_, &QTimer::timeout, this, &Player::step);
         poll_.start(10);
-        // Under valgrind the whole run takes a minute or two; far longer means it is stuck.
+        // Under a memory checker the whole run takes a minute or two; far longer is stuck.
         QTimer::singleShot(600'000, this, [this] { stuck("the run took over 10 minutes"); });
+        connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
+            if (!steps_.empty() || !answers_.empty()) {
+                std::fprintf(stderr, "scripted player: the program ended with %zu steps left\n",
+                             steps_.size());
+                std::fflush(stderr);
+                std::_Exit(4);
+            }
+        });
     }
 
-    bool playedItAll() const { return steps_.empty() && answers_.empty(); }
-
 private:
+    using Ready = bool (*)(const QWidget& game);
     struct Step {
-        std::function<bool(const GameWindow&)> ready;
-        std::function<void(GameWindow&)> act;
+        std::function<bool(const QWidget&)> ready;
+        std::function<void(QWidget&)> act;
     };
 
-    static bool always(const GameWindow&) { return true; }
-    static bool lit(const GameWindow& game) { return game.gameState().etat == 1; }
-    static bool digitShown(const GameWindow& game) { return game.gameState().etat == 2; }
+    static bool always(const QWidget&) { return true; }
+    static bool lit(const QWidget& game) { return litSquare(game) != 0; }
+    static bool digitShown(const QWidget& game) { return shownDigit(game) != 0; }
 
-    void then(std::function<bool(const GameWindow&)> ready, std::function<void(GameWindow&)> act) {
+    // The game window, once the splash has handed over.
+    static QWidget* gameWindow() {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->objectName() == QStringLiteral("Tavelune") && window->isVisible()) {
+                return window;
+            }
+        }
+        return nullptr;
+    }
+
+    void then(std::function<bool(const QWidget&)> ready, std::function<void(QWidget&)> act) {
         steps_.push_back({std::move(ready), std::move(act)});
     }
 
     // A menu command, run from an event of its own: a box it opens waits in its own loop, in
     // which this player keeps playing.
     void command(const char* item, std::deque<QString> replies = {}) {
-        then(always, [this, item, replies](GameWindow& game) {
+        then(always, [this, item, replies](QWidget& game) {
             replies_ = replies;
             auto* action = game.findChild<QAction*>(QLatin1String(item));
             if (action == nullptr) {
@@ -63,18 +105,17 @@ private:
     }
 
     // The awaited digit: the lit square's own, or the digit it shows.
-    void awaitedDigit(bool (*when)(const GameWindow&)) {
-        then(when, [when](GameWindow& game) {
-            const auto& s = game.gameState();
-            const int digit = when == lit ? s.touche : s.numero;
+    void awaitedDigit(Ready when) {
+        then(when, [when](QWidget& game) {
+            const int digit = when == lit ? litSquare(game) : shownDigit(game);
             QTest::keyClick(&game, static_cast<char>('0' + digit));
         });
     }
 
     // A typed character that is not the awaited digit.
-    void typed(bool (*when)(const GameWindow&), const QString& text, Qt::Key key = Qt::Key_unknown,
+    void typed(Ready when, const QString& text, Qt::Key key = Qt::Key_unknown,
                Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        then(when, [=](GameWindow& game) {
+        then(when, [=](QWidget& game) {
             QTest::sendKeyEvent(QTest::Click, &game, key, text, modifiers);
         });
     }
@@ -103,7 +144,7 @@ private:
         command("erreurs", {QStringLiteral("1")});
         answers_ = {true, false};
         command("Nouveau");
-        then([this](const GameWindow&) { return answers_.size() == 1; }, [](GameWindow&) {});
+        then([this](const QWidget&) { return answers_.size() == 1; }, [](QWidget&) {});
         command("comment");
         command("Nouveau"); // lost again, answered "Non": the program ends
     }
@@ -113,9 +154,8 @@ private:
             answer(box);
             return;
         }
-        GameWindow* game = program_.gameWindow();
-        if (game == nullptr || !game->isVisible() || steps_.empty() ||
-            !steps_.front().ready(*game)) {
+        QWidget* game = gameWindow();
+        if (game == nullptr || steps_.empty() || !steps_.front().ready(*game)) {
             return;
         }
         const Step next = steps_.front();
@@ -154,31 +194,22 @@ private:
     }
 
     [[noreturn]] void stuck(const char* why) {
-        std::fprintf(stderr, "offscreen_game: stuck: %s (%zu steps left)\n", why, steps_.size());
+        std::fprintf(stderr, "scripted player: stuck: %s (%zu steps left)\n", why, steps_.size());
         std::fflush(stderr);
         std::_Exit(3);
     }
 
-    tavelune::Program& program_;
     QTimer poll_;
     std::deque<Step> steps_;
     std::deque<QString> replies_;
     std::deque<bool> answers_;
 };
 
+// Runs as the application is made, before the program shows its first window.
+void startPlayer() {
+    new Player(QCoreApplication::instance());
+}
+
 } // namespace
 
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Tavelune"));
-    QApplication::setDesktopFileName(QStringLiteral("tavelune"));
-    tavelune::Program program;
-    program.start();
-    Player player(program);
-    const int status = QApplication::exec();
-    if (!player.playedItAll()) {
-        std::fputs("offscreen_game: the program ended before the end of the game\n", stderr);
-        return 4;
-    }
-    return status;
-}
+Q_COREAPP_STARTUP_FUNCTION(startPlayer)
