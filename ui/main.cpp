@@ -6,7 +6,7 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tavelune"));
-    QApplication::setDesktopFileName(QStringLiteral("tavelune"));
+    QApplication::setDesktopFileName(QStringLiteral(TAVELUNE_APP_ID));
     tavelune::Program program;
     program.start();
     return QApplication::exec();
