@@ -99,6 +99,9 @@ class TestGameWindow : public QObject {
         auto remaining = std::make_shared<QStringList>(replies);
         auto asked = std::make_shared<int>(0);
         auto answer = std::make_shared<std::function<void(QWidget*)>>();
+        // The answer arms itself again for the next box; it holds itself weakly, or it would
+        // never be freed.
+        const std::weak_ptr<std::function<void(QWidget*)>> again = answer;
         *answer = [=](QWidget* box) {
             ++*asked;
             QCOMPARE(box->windowTitle(), title);
@@ -107,7 +110,7 @@ class TestGameWindow : public QObject {
                 QFAIL("asked once more than expected");
             }
             const QString reply = remaining->takeFirst();
-            testing::whenModalOpens(*answer);
+            testing::whenModalOpens(*again.lock());
             if (reply.isNull()) {
                 testing::clickButton(box, QStringLiteral("Annuler"));
                 return;
