@@ -2,6 +2,7 @@
 
 #include "core/texts.h"
 #include "picture_box.h"
+#include "timer_wake.h"
 #include "toolkit.h"
 
 #include <QAction>
@@ -108,6 +109,7 @@ GameWindow::GameWindow(const QString& programFolder)
     Timer1->setObjectName(QStringLiteral("Timer1"));
     // The default coarse timer may be 5% off, which the speed-up would show.
     Timer1->setTimerType(Qt::PreciseTimer);
+    timer1Wake_ = new TimerWake(*Timer1);
     connect(Timer1, &QTimer::timeout, this, &GameWindow::tick);
 
     qApp->installEventFilter(this);
@@ -303,8 +305,10 @@ int GameWindow::tickInterval() const {
 void GameWindow::setTickInterval(int ms) {
     if (ms > 0) {
         Timer1->start(ms); // restarts the count
+        timer1Wake_->started();
     } else {
         Timer1->stop();
+        timer1Wake_->stopped();
     }
 }
 

@@ -16,6 +16,7 @@ class QTimer;
 namespace tavelune {
 
 class PictureBox;
+class TimerWake;
 
 // The game window "Tavelune": the board bt(1)..bt(9) on the background picture, the counters
 // score and ERREUR, the menus, and the game's two message boxes. It turns Qt's events into the
@@ -85,6 +86,7 @@ private:
     QPushButton* score = nullptr;
     QPushButton* ERREUR = nullptr;
     QTimer* Timer1 = nullptr;
+    TimerWake* timer1Wake_ = nullptr; // wakes the event loop when Timer1 is due
 
     // Outer size (title bar and borders included) that the window was last centred with. The
     // window manager tells the frame's size only once it has framed the window.
