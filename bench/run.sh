@@ -25,9 +25,19 @@ cpu_jiffies() {
 }
 load1() { cut -d' ' -f1 /proc/loadavg; }
 
+# Other people's builds share the machine: where allowed, everything measured (the game, the floor
+# and the X server alike) runs at a raised priority so that they disturb it less.
+if nice -n -10 true 2>/dev/null; then
+    priority=(nice -n -10)
+    priority_note="nice -10 for everything measured"
+else
+    priority=()
+    priority_note="normal priority"
+fi
+
 on_x() {
     # The key bench shows two windows side by side, hence the wide screen.
-    xvfb-run -a -s "-screen 0 2048x1152x24 -nolisten tcp" "$@"
+    "${priority[@]}" xvfb-run -a -s "-screen 0 2048x1152x24 -nolisten tcp" "$@"
 }
 
 table=$(mktemp)
@@ -51,7 +61,7 @@ echo "Tavelune benchmarks, $started ($mode)"
 echo
 echo "Machine: $(nproc) cores, ${model:-unknown model}; $(uname -sr)."
 echo "Noise: load average $load_start at the start, $(load1) at the end; the machine's CPUs were"
-echo "${busy_percent}% busy over the run (every process, the benchmarks included)."
+echo "${busy_percent}% busy over the run (every process, the benchmarks included); $priority_note."
 echo
 echo "| Measure | Tavelune | Floor (1.00), or plain QTimer | Ratio | Target | This run |"
 echo "|---|---|---|---|---|---|"

@@ -11,7 +11,7 @@
 // square; then the square's digit (the square shows the drawn digit, the score goes up) and the
 // drawn digit (the square goes back to rest, the score goes up) are typed, each timed. The floor
 // changes one square's picture and its first counter for each digit typed, the same visible
-// change. Blocks of keys alternate between the two after a warm-up.
+// change. After a warm-up the two take turns, two keys at a time.
 //
 //   tavelune-bench-keys [--keys N]   N keys for each window (default 1000)
 
@@ -221,7 +221,8 @@ int main(int argc, char* argv[]) {
     GameDriver gameDriver(game, probe);
     FloorDriver floorDriver(floor, probe);
 
-    // A warm-up of each, then blocks that alternate which window goes first.
+    // A warm-up of each, then one turn (two keys) of each in turn, the order swapping every time,
+    // so that whatever else the machine does falls on both alike.
     struct Block {
         bool game;
         int keys;
@@ -231,10 +232,9 @@ int main(int argc, char* argv[]) {
     Timings floorTimes;
     Timings warmUp;
     std::vector<Block> blocks{{true, keys / 20, &warmUp}, {false, keys / 20, &warmUp}};
-    constexpr int kBlocks = 10;
-    for (int block = 0; block < kBlocks; ++block) {
-        const int count = keys / kBlocks + (block < keys % kBlocks ? 1 : 0);
-        const bool gameFirst = block % 2 == 0;
+    for (int done = 0, turn = 0; done < keys; done += 2, ++turn) {
+        const int count = std::min(2, keys - done);
+        const bool gameFirst = turn % 2 == 0;
         blocks.push_back({gameFirst, count, gameFirst ? &gameTimes : &floorTimes});
         blocks.push_back({!gameFirst, count, gameFirst ? &floorTimes : &gameTimes});
     }

@@ -6,11 +6,11 @@
 // the timer, before any handler runs; a period is the time from one stamp to the next (or from
 // the start of the timer to its first stamp), its error |period - interval in force|.
 //
-// Scenarios: Timer1 at 100, 1500 and 3000 ms; and a speed-up sequence in which every tick is
-// answered at once with the two keys of the turn, so that the two points shorten the interval and
-// restart the count at every tick: every period of it is the first after a change. At the fixed
-// intervals the error counter is cleared after each tick so that the unanswered turns never end
-// the game. After a change, the period runs from the change, the moment the count restarts.
+// Scenarios: Timer1 at 100, 1500 and 3000 ms; and a speed-up sequence in which every turn is
+// answered with its two keys shortly after its tick, so that the two points shorten the interval
+// and restart the count: every period of it is the first after a change, and runs from it. At the
+// fixed intervals the error counter is cleared after each tick so that the unanswered turns never
+// end the game. After a change, the period runs from the change, the moment the count restarts.
 //
 //   tavelune-bench-ticks [--scale F]   F multiplies the number of periods (default 1)
 
@@ -79,6 +79,8 @@ void typeCharacter(QWindow& window, char c) {
     QCoreApplication::sendEvent(&window, &release);
 }
 
+constexpr int kKeyDelayMs = 20;
+
 struct Bench {
     tavelune::GameWindow& game;
     QTimer& timer1;
@@ -128,22 +130,28 @@ struct Bench {
         report("Tick error at " + std::to_string(ms) + " ms", periods);
     }
 
+    // Points come between ticks, as a player's keys do: 20 ms after each tick both keys of the
+    // turn are typed, and the next period runs from the second key, which restarted the count.
     void speedUp(int startMs, std::size_t periods) {
         run(
             startMs, periods,
             [this] {
-                QWindow& window = *game.windowHandle();
-                typeCharacter(window, char('0' + game.gameState().touche));
-                typeCharacter(window, char('0' + game.gameState().numero));
-                gameStamps.restarted(game.tickInterval());
+                QTimer::singleShot(kKeyDelayMs, &game, [this] {
+                    QWindow& window = *game.windowHandle();
+                    typeCharacter(window, char('0' + game.gameState().touche));
+                    typeCharacter(window, char('0' + game.gameState().numero));
+                    gameStamps.restarted(game.tickInterval());
+                });
             },
             [this] {
-                const int next = afterTwoPoints(reference.interval());
-                reference.start(next);
-                referenceStamps.restarted(next);
+                QTimer::singleShot(kKeyDelayMs, &reference, [this] {
+                    const int next = afterTwoPoints(reference.interval());
+                    reference.start(next);
+                    referenceStamps.restarted(next);
+                });
             });
         report("Tick error, speed-up from " + std::to_string(startMs) +
-                   " ms, a change at every tick",
+                   " ms, each period the first after a change",
                periods);
     }
 
