@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # A key storm: the real program on its own X server (Xvfb), a game at the shortest interval
-# (100 ms) with the highest error limit, and a burst of random keys sent through the server to
-# the game window: letters, digits of both rows, Enter, Escape, Tab, accented and non-Latin
-# characters, control codes, held keys repeating, F2 and F1 now and then. The game-over question
-# is answered Oui as it comes (and the rules box closed), then GO starts again. Afterwards the
-# program must still answer: the menus open their boxes, GO starts a game that moves, Quiter
-# ends it with status 0; and it must have printed nothing (no Qt warning) on its way.
+# (100 ms), and bursts of random keys sent through the server to the game window: letters, digits
+# of both rows, Enter, Escape, Tab, accented and non-Latin characters, control codes, held keys
+# repeating, and now and then F1. Each burst starts with GO (F2), so that the error limit (30) is
+# never passed within a burst: an Escape typed into the game-over box would answer it "Non" and
+# end the program, as it should. Every tenth round types nothing until the game is lost and
+# answers the game-over question "Oui". Afterwards the program must still answer: the menus open
+# their boxes, GO starts a game that moves, Quiter ends it with status 0; and it must have printed
+# nothing (no Qt warning) on its way.
 # Usage: key_storm.sh PROGRAM CHARACTERS [SEED]
 set -euo pipefail
 program=$1
@@ -50,6 +52,17 @@ game=$!
 
 alive() { kill -0 "$game" 2>/dev/null; }
 
+# xdotool on a window that may be going: tried again a few times before the storm gives up.
+x() {
+    local error
+    for _ in 1 2 3; do
+        error=$(xdotool "$@" 2>&1 >/dev/null) && return
+        alive || fail "the program ended (${sent:-0} characters sent)"
+        sleep 0.2
+    done
+    fail "xdotool $*: $error"
+}
+
 # The one visible window of that exact title, if any.
 window() { { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null || true; } | head -n 1; }
 
@@ -68,35 +81,48 @@ await() {
     fail "no window \"$1\" after $2 s"
 }
 
-# The game window comes after the splash, which bears the same title but is smaller.
-for _ in $(seq 300); do
+# The game window, which comes after the splash: the same title, but larger.
+game_window() {
+    local id width
     for id in $(xdotool search --onlyvisible --name '^Tavelune$' 2>/dev/null); do
-        width=$(xdotool getwindowgeometry "$id" | sed -n 's/.*Geometry: \([0-9]*\)x.*/\1/p')
-        if ((width >= 600)); then
-            main=$id
+        width=$(xdotool getwindowgeometry "$id" 2>/dev/null |
+            sed -n 's/.*Geometry: \([0-9]*\)x.*/\1/p')
+        if ((${width:-0} >= 600)); then
+            echo "$id"
+            return
         fi
     done
-    [[ -n ${main:-} ]] && break
+}
+# Waits for it to stand still: the same window for a second.
+main= steady=0
+for _ in $(seq 300); do
+    id=$(game_window)
+    if [[ -n $id && $id == "$main" ]]; then
+        steady=$((steady + 1))
+        ((steady == 10)) && break
+    else
+        main=$id steady=0
+    fi
     alive || fail "the program ended before its game window showed"
     sleep 0.1
 done
-[[ -n ${main:-} ]] || fail "no game window after 30 s"
+((steady == 10)) || fail "no game window after 30 s"
 
 # A menu command by the mouse: the menu's title at x on the menu bar, then the item'th item.
 menu() {
-    xdotool windowfocus --sync "$main" mousemove --window "$main" "$1" 8 click 1
-    sleep 0.3
+    x windowfocus --sync "$main" mousemove --window "$main" "$1" 8 click 1
+    sleep 0.5
     local keys=()
     for _ in $(seq "$2"); do keys+=(Down); done
-    xdotool key "${keys[@]}" Return
+    x key "${keys[@]}" Return
 }
 readonly JEU=19 OPTION=63
 # Replies $2 in the input box titled $1.
 reply() {
     local box
     box=$(await "$1" 10)
-    xdotool windowfocus --sync "$box" key ctrl+a type "$2"
-    xdotool key Return
+    x windowfocus --sync "$box" key ctrl+a type "$2"
+    x key Return
     for _ in $(seq 50); do
         [[ -z $(window "$1") ]] && return
         sleep 0.1
@@ -106,7 +132,7 @@ reply() {
 
 # Whether the game window changes within a second (the game runs).
 moving() {
-    xdotool windowfocus --sync "$main"
+    x windowfocus --sync "$main"
     import -window "$main" "$work/a.png"
     sleep 1
     import -window "$main" "$work/b.png"
@@ -116,77 +142,76 @@ moving() {
 menu $OPTION 1
 reply VITESSE 100
 menu $OPTION 2
-reply ERREURS 50
+reply ERREURS 30
 
 keys=({a..z} {A..Z} {0..9} KP_1 KP_2 KP_3 KP_4 KP_5 KP_6 KP_7 KP_8 KP_9 KP_0
     Return KP_Enter Escape space Tab BackSpace Delete
     eacute egrave agrave ccedilla ecircumflex udiaeresis oe guillemotleft
     Cyrillic_zhe Greek_OMEGA hebrew_aleph U0663 U4E2D U1F600
     ctrl+a ctrl+c ctrl+j ctrl+m ctrl+z ctrl+bracketleft ctrl+at)
-sent=0 repeats=0 answered=0 rules=0 stopped=0
-answer_boxes() {
+sent=0 repeats=0 lost=0 rules=0
+
+# The rules box (F1) resets the game; it is closed between bursts.
+close_rules() {
     local box
-    for _ in $(seq 20); do
-        box=$(window FIN)
-        if [[ -n $box ]]; then
-            xdotool windowfocus --sync "$box" key Return # the default button: Oui
-            answered=$((answered + 1))
-            stopped=1
-            sleep 0.05
-            continue
-        fi
-        box=$(window "LE JEU")
-        if [[ -n $box ]]; then
-            xdotool windowfocus --sync "$box" key Return
-            rules=$((rules + 1))
-            stopped=1
-            sleep 0.05
-            continue
-        fi
-        return
+    box=$(window "LE JEU")
+    if [[ -n $box ]]; then
+        x windowfocus --sync "$box" key Return
+        rules=$((rules + 1))
+        sleep 0.1
+    fi
+}
+
+# Types nothing until the game is lost, then answers "Oui".
+lose() {
+    local box
+    box=$(await FIN 20)
+    x windowfocus --sync "$box" key Return # the default button: Oui
+    lost=$((lost + 1))
+    for _ in $(seq 50); do
+        [[ -z $(window FIN) ]] && return
+        sleep 0.1
     done
-    fail "a box keeps coming back"
+    fail "the game-over box stayed open after Oui"
 }
 
 start=$SECONDS
-xdotool windowfocus --sync "$main" key F2
+round=0
 while ((sent < characters)); do
     alive || fail "the program ended during the storm, after $sent characters"
-    answer_boxes
-    # Keys go to the game window itself, so that none lands in a box that opens mid-burst: the
-    # window ignores keys while a box is open, as it would with a real keyboard.
-    xdotool windowfocus --sync "$main"
-    if ((RANDOM % 8 == 0)); then # a key held down: the server's auto-repeat, as X delivers it
+    close_rules
+    [[ -n $(window FIN) ]] && fail "the game was lost within a burst"
+    x windowfocus --sync "$main"
+    x key --window "$main" F2
+    round=$((round + 1))
+    if ((round % 10 == 0)); then
+        lose
+    elif ((RANDOM % 8 == 0)); then # a key held down: auto-repeat, as X delivers it
         key=${keys[RANDOM % ${#keys[@]}]}
         count=$((5 + RANDOM % 25))
         held=()
         for _ in $(seq $count); do held+=("$key"); done
-        xdotool keydown --window "$main" --delay 0 "${held[@]}" keyup --window "$main" "$key"
+        x keydown --window "$main" --delay 0 "${held[@]}" keyup --window "$main" "$key"
         sent=$((sent + count))
         repeats=$((repeats + 1))
-        continue
+    else
+        burst=()
+        ((RANDOM % 60 == 0)) && burst+=(F1)
+        for _ in $(seq 25); do burst+=("${keys[RANDOM % ${#keys[@]}]}"); done
+        x key --window "$main" --delay 0 "${burst[@]}"
+        sent=$((sent + 25))
     fi
-    burst=()
-    # Both boxes leave the game stopped: GO again, and now and then GO mid-game too.
-    if ((stopped || RANDOM % 40 == 0)); then
-        burst+=(F2)
-        stopped=0
-    fi
-    ((RANDOM % 60 == 0)) && burst+=(F1)
-    for _ in $(seq 25); do burst+=("${keys[RANDOM % ${#keys[@]}]}"); done
-    xdotool key --window "$main" --delay 0 "${burst[@]}"
-    sent=$((sent + 25))
 done
 seconds=$((SECONDS - start))
 alive || fail "the program ended at the end of the storm"
 sleep 0.3
-answer_boxes
+close_rules
 
 # Still answering: the settings stop the game; GO starts one that moves; Quiter ends the program.
 menu $OPTION 1
 reply VITESSE 150.5
 moving && fail "the game still moves after the Vitesse command"
-xdotool windowfocus --sync "$main" key F2
+x windowfocus --sync "$main" key F2
 moving || fail "GO (F2) does not start a game after the storm"
 menu $OPTION 2
 reply ERREURS 10
@@ -201,5 +226,5 @@ wait "$game" || status=$?
 game=
 ((status == 0)) || fail "the program ended with status $status"
 [[ -s $work/stderr ]] && fail "the program printed on its standard error"
-echo "storm: $sent characters in $seconds s ($repeats held keys, $answered games over answered," \
-    "$rules rules boxes closed); still responsive, nothing on standard error"
+echo "storm: $sent characters in $seconds s ($repeats held keys, $lost games lost and answered" \
+    "Oui, $rules rules boxes closed); still responsive, nothing on standard error"
