@@ -92,11 +92,14 @@ public:
         switch (op) {
         case Reset:
             engine_.reset();
-            expectReset("reset");
+            expectReset("reset: the counters must read 0");
+            if (view_.interval != 0) {
+                fail("reset: the timer must stop");
+            }
             break;
         case Go:
             engine_.go();
-            expectReset("GO");
+            expectReset("GO: the counters must read 0");
             if (state().etat != 0 ||
                 view_.interval != static_cast<int>(roundHalfEven(state().delai))) {
                 fail("GO: no fresh start at delai");
@@ -168,7 +171,7 @@ private:
     }
 
     void expectReset(const char* what) {
-        if (view_.score != "0" || view_.erreurs != "0" || view_.interval < 0) {
+        if (view_.score != "0" || view_.erreurs != "0") {
             fail(what);
         }
         expectedBoard_ = kRest;
