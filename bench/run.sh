@@ -25,9 +25,14 @@ cpu_jiffies() {
 }
 load1() { cut -d' ' -f1 /proc/loadavg; }
 
-# Other people's builds share the machine: where allowed, everything measured (the game, the floor
-# and the X server alike) runs at a raised priority so that they disturb it less.
-if nice -n -10 true 2>/dev/null; then
+# Other people's builds may share the machine. Where allowed, everything measured (the game, the
+# floor and the X server alike) runs at real-time priority: a woken task at a mere raised nice level
+# can still wait out a busy neighbour's time slice (a few ms) before it runs, which is the
+# neighbour's noise, not the program's. Failing that, nice -10; failing that, normal priority.
+if chrt -f 1 true 2>/dev/null; then
+    priority=(chrt -f 1)
+    priority_note="real-time priority (SCHED_FIFO 1) for everything measured"
+elif nice -n -10 true 2>/dev/null; then
     priority=(nice -n -10)
     priority_note="nice -10 for everything measured"
 else
