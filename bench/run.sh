@@ -8,15 +8,15 @@ set -euo pipefail
 
 build=${1:?usage: bench/run.sh BUILD_DIR}
 if [[ ${BENCH_FULL:-0} == 1 ]]; then
-    mode="full: 10 rounds, 10 s idle windows, 2x periods, 2000 keys"
+    mode="full: 10 rounds, 10 s idle windows, 2x periods, 5000 keys"
     start_args=(--rounds 10 --idle 10)
     tick_args=(--scale 2)
-    key_args=(--keys 2000)
+    key_args=(--keys 5000)
 else
-    mode="quick: 10 rounds, 4 s idle windows (BENCH_FULL=1 for 10 s), 1000 keys"
+    mode="quick: 10 rounds, 4 s idle windows (BENCH_FULL=1 for 10 s), 2000 keys"
     start_args=(--rounds 10 --idle 4)
     tick_args=(--scale 1)
-    key_args=(--keys 1000)
+    key_args=(--keys 2000)
 fi
 
 # Busy and total jiffies of the whole machine, from /proc/stat.
