@@ -44,7 +44,7 @@ QString indexed(const char* name, int index) {
 }
 
 QPixmap picture(const QString& name) {
-    return QPixmap(QStringLiteral(":/pictures/%1.png").arg(name));
+    return toolkit::embeddedPicture(QStringLiteral(":/pictures/%1.png").arg(name));
 }
 
 QLabel* titleLabel(const char* name, const QString& text, const QColor& colour, const QRect& placed,
@@ -76,10 +76,8 @@ std::u32string typedCharacters(const QKeyEvent& event) {
 } // namespace
 
 QIcon GameWindow::programIcon() {
-    QIcon icon;
-    icon.addFile(QStringLiteral(":/pictures/icon-window-32.png"));
-    icon.addFile(QStringLiteral(":/pictures/icon-window-16.png"));
-    return icon;
+    return toolkit::embeddedIcon(QStringLiteral(":/pictures/icon-window-32.png"),
+                                 QStringLiteral(":/pictures/icon-window-16.png"));
 }
 
 GameWindow::GameWindow(const QString& programFolder)

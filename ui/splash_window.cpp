@@ -22,7 +22,7 @@ constexpr std::array<Corner, 5> kFrameCorners{
     {{3675, 2940}, {3780, 3045}, {3885, 3150}, {4095, 3360}, {4410, 3675}}};
 
 QPixmap frame(int e) {
-    return QPixmap(QStringLiteral(":/pictures/splash-%1.png").arg(e));
+    return toolkit::embeddedPicture(QStringLiteral(":/pictures/splash-%1.png").arg(e));
 }
 
 QTimer* startedTimer(const char* name, int ms, QObject* parent) {
@@ -40,10 +40,8 @@ SplashWindow::SplashWindow(std::function<void()> showGameWindow, std::function<v
       showGameWindow_(std::move(showGameWindow)), beep_(std::move(beep)) {
     setObjectName(QStringLiteral("introduction"));
     setAccessibleName(QStringLiteral("Introduction"));
-    QIcon icon;
-    icon.addFile(QStringLiteral(":/pictures/icon-splash-32.png"));
-    icon.addFile(QStringLiteral(":/pictures/icon-splash-16.png"));
-    setWindowIcon(icon);
+    setWindowIcon(toolkit::embeddedIcon(QStringLiteral(":/pictures/icon-splash-32.png"),
+                                        QStringLiteral(":/pictures/icon-splash-16.png")));
     QPalette colours = palette();
     colours.setColor(QPalette::Window, Qt::black);
     setPalette(colours);
@@ -51,7 +49,7 @@ SplashWindow::SplashWindow(std::function<void()> showGameWindow, std::function<v
     // The splash draws no text, and the first use of a bundled font loads the system's whole font
     // configuration: its font waits until the window is on screen.
     QTimer::singleShot(0, this, [this] { setFont(toolkit::sansSerifFont(8.25, true)); });
-    const QPixmap pointer(QStringLiteral(":/pictures/pointer.png"));
+    const QPixmap pointer = toolkit::embeddedPicture(QStringLiteral(":/pictures/pointer.png"));
     setCursor(QCursor(pointer, pointer.width() / 2, pointer.height() / 2));
     setFixedSize(toolkit::twipsToPixels(2805), toolkit::twipsToPixels(2805));
 

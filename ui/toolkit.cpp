@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFontDatabase>
+#include <QImageReader>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -96,6 +97,19 @@ QRect screenRect() {
 
 QRect twipsRect(int left, int top, int width, int height) {
     return {twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height)};
+}
+
+QPixmap embeddedPicture(const QString& path) {
+    QImageReader reader(path, "png");
+    reader.setAutoDetectImageFormat(false);
+    return QPixmap::fromImage(reader.read());
+}
+
+QIcon embeddedIcon(const QString& path32, const QString& path16) {
+    QIcon icon;
+    icon.addPixmap(embeddedPicture(path32));
+    icon.addPixmap(embeddedPicture(path16));
+    return icon;
 }
 
 QFont normandeFont(double points, bool bold) {

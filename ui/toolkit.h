@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QFont>
+#include <QIcon>
+#include <QPixmap>
 #include <QRect>
 #include <QString>
 
@@ -36,6 +38,13 @@ constexpr int twipsToPixels(int twips) {
     return (2 * twips + 15) / 30;
 }
 QRect twipsRect(int left, int top, int width, int height);
+
+// A picture embedded in the program, such as ":/pictures/background.png", read as PNG. Qt's own
+// loading would first load every image format plugin installed (and their libraries) to ask each
+// whether it reads the file, which costs more than the picture itself before the first window maps.
+QPixmap embeddedPicture(const QString& path);
+// An icon of the embedded pictures at these paths, one per size.
+QIcon embeddedIcon(const QString& path32, const QString& path16);
 
 // The bundled stand-ins for "Normande BT" and "MS Sans Serif", at a size in points as laid out
 // for 96 dots per inch.

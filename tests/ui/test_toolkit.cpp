@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QTest>
 
 using namespace tavelune;
@@ -148,6 +149,20 @@ private slots:
     }
 
     // The bundled stand-ins are the fonts really used, at 12 points for 96 dots per inch.
+    // Embedded pictures come whole and pixel for pixel as Qt's own loading gives them; icons
+    // carry both sizes.
+    void embeddedPictures() {
+        for (const char* name : {"background", "digit-3", "splash-4", "pointer"}) {
+            const QString path = QStringLiteral(":/pictures/%1.png").arg(QLatin1String(name));
+            QCOMPARE(toolkit::embeddedPicture(path).toImage(), QPixmap(path).toImage());
+        }
+        QCOMPARE(toolkit::embeddedPicture(QStringLiteral(":/pictures/digit-3.png")).size(),
+                 QSize(79, 79));
+        const QIcon icon = toolkit::embeddedIcon(QStringLiteral(":/pictures/icon-window-32.png"),
+                                                 QStringLiteral(":/pictures/icon-window-16.png"));
+        QCOMPARE(icon.availableSizes(), (QList<QSize>{QSize(32, 32), QSize(16, 16)}));
+    }
+
     void bundledFonts() {
         const QFont normande = toolkit::normandeFont(12, true);
         QCOMPARE(QFontInfo(normande).family(), QStringLiteral("Abril Fatface"));
