@@ -17,6 +17,7 @@
 
 #include "bench_table.h"
 #include "floor_window.h"
+#include "locked_memory.h"
 #include "probe_clock.h"
 #include "ui/game_window.h"
 
@@ -197,6 +198,7 @@ private:
 } // namespace
 
 int main(int argc, char* argv[]) {
+    tavelune::bench::lockMemory();
     QApplication app(argc, argv);
     int keys = 1000;
     for (int i = 1; i < argc; ++i) {

@@ -15,6 +15,7 @@
 //   tavelune-bench-ticks [--scale F]   F multiplies the number of periods (default 1)
 
 #include "bench_table.h"
+#include "locked_memory.h"
 #include "probe_clock.h"
 #include "ui/game_window.h"
 
@@ -171,6 +172,7 @@ struct Bench {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    tavelune::bench::lockMemory();
     QApplication app(argc, argv);
     double scale = 1;
     for (int i = 1; i < argc; ++i) {
