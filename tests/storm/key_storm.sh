@@ -151,28 +151,32 @@ keys=({a..z} {A..Z} {0..9} KP_1 KP_2 KP_3 KP_4 KP_5 KP_6 KP_7 KP_8 KP_9 KP_0
     ctrl+a ctrl+c ctrl+j ctrl+m ctrl+z ctrl+bracketleft ctrl+at)
 sent=0 repeats=0 lost=0 rules=0
 
+# Presses Return in the box titled $1 (its default button) until the box has gone. The keys of
+# the last burst may still close it first, before or while it is given the focus.
+dismiss() {
+    local box
+    for _ in $(seq 50); do
+        box=$(window "$1")
+        [[ -z $box ]] && return
+        xdotool windowfocus --sync "$box" key Return >/dev/null 2>&1 || true
+        sleep 0.1
+    done
+    fail "the box \"$1\" stayed open"
+}
+
 # The rules box (F1) resets the game; it is closed between bursts.
 close_rules() {
-    local box
-    box=$(window "LE JEU")
-    if [[ -n $box ]]; then
-        x windowfocus --sync "$box" key Return
+    if [[ -n $(window "LE JEU") ]]; then
+        dismiss "LE JEU"
         rules=$((rules + 1))
-        sleep 0.1
     fi
 }
 
-# Types nothing until the game is lost, then answers "Oui".
+# Types nothing until the game is lost, then answers "Oui" (the default button).
 lose() {
-    local box
-    box=$(await FIN 20)
-    x windowfocus --sync "$box" key Return # the default button: Oui
+    await FIN 20 >/dev/null
+    dismiss FIN
     lost=$((lost + 1))
-    for _ in $(seq 50); do
-        [[ -z $(window FIN) ]] && return
-        sleep 0.1
-    done
-    fail "the game-over box stayed open after Oui"
 }
 
 start=$SECONDS
@@ -182,6 +186,10 @@ while ((sent < characters)); do
     close_rules
     [[ -n $(window FIN) ]] && fail "the game was lost within a burst"
     x windowfocus --sync "$main"
+    # Synthetic keys with modifiers can leave the toolkit believing a modifier is still down,
+    # which turns F2 into Ctrl+F2: a real press and release of each puts the state right. (Alt
+    # is only released: a lone Alt press would select the menu bar.)
+    x keydown Shift_L keyup Shift_L keydown Control_L keyup Control_L keyup Alt_L
     x key --window "$main" F2
     round=$((round + 1))
     if ((round % 10 == 0)); then
