@@ -2,8 +2,8 @@
 # make bench: every benchmark, each on a private X server (Xvfb, no window manager), printed as one
 # table with the date, the machine and how busy it was. Ratios are taken within this run only.
 #
-#   bench/run.sh BUILD_DIR          a few minutes: 10 rounds of start-up with 4 s idle windows
-#   BENCH_FULL=1 bench/run.sh ...   the full run: 10 s idle windows, twice the ticks and the keys
+#   bench/run.sh BUILD_DIR          about six minutes: 4 s idle windows, 2000 keys
+#   BENCH_FULL=1 bench/run.sh ...   the full run: 10 s idle windows, twice the ticks, 5000 keys
 set -euo pipefail
 
 build=${1:?usage: bench/run.sh BUILD_DIR}
