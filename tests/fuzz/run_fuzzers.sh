@@ -8,7 +8,8 @@ build=$1
 seconds=$2
 here=$(cd "$(dirname "$0")" && pwd)
 
-for target in read_number engine; do
+targets=(read_number engine)
+for target in "${targets[@]}"; do
     mkdir -p "$build/corpus/$target" "$build/artifacts"
     options=(-max_total_time="$seconds" -timeout=10 -print_final_stats=1
              -artifact_prefix="$build/artifacts/$target-")
@@ -26,3 +27,4 @@ for target in read_number engine; do
     time=$(sed -n 's/^Done [0-9]* runs in \([0-9]*\) second.*/\1/p' "$log")
     echo "fuzz $target: $runs executions in $time s, no failure"
 done
+echo "fuzz: ${#targets[@]} passed, 0 failed"
