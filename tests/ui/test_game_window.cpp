@@ -450,23 +450,19 @@ private slots:
         const int k = touche();
         type(digitKey(k));
         QCOMPARE(text("score"), QStringLiteral("1"));
-        bool seen = false;
-        testing::whenModalOpens([&](QWidget* widget) {
-            seen = true;
-            auto* box = qobject_cast<QMessageBox*>(widget);
-            QVERIFY(box != nullptr);
-            QCOMPARE(box->windowTitle(), QStringLiteral("LE JEU"));
-            QCOMPARE(box->text(), QString::fromUtf8(texts::kRulesText).replace('\r', '\n'));
-            QVERIFY(timer1()->isActive()); // not stopped before the box
-            for (int i = 0; i < 3; ++i) {
-                tick();
-            }
-            QCOMPARE(etat(), 2);
-            QCOMPARE(text("ERREUR"), QStringLiteral("0"));
-            testing::clickButton(box, QStringLiteral("OK"));
-        });
+        const auto seen =
+            testing::whenMessageBoxOpens(QStringLiteral("LE JEU"), [&](QMessageBox* box) {
+                QCOMPARE(box->text(), QString::fromUtf8(texts::kRulesText).replace('\r', '\n'));
+                QVERIFY(timer1()->isActive()); // not stopped before the box
+                for (int i = 0; i < 3; ++i) {
+                    tick();
+                }
+                QCOMPARE(etat(), 2);
+                QCOMPARE(text("ERREUR"), QStringLiteral("0"));
+                testing::clickButton(box, QStringLiteral("OK"));
+            });
         item(QStringLiteral("comment"))->trigger();
-        QVERIFY(seen);
+        QVERIFY(*seen);
         QCOMPARE(window->tickInterval(), 0);
         QCOMPARE(text("score"), QStringLiteral("0"));
         QCOMPARE(text("ERREUR"), QStringLiteral("0"));
@@ -499,19 +495,15 @@ private slots:
         startTurn();
         tick(); // 2 errors, a new square
         QCOMPARE(text("ERREUR"), QStringLiteral("2"));
-        bool seen = false;
-        testing::whenModalOpens([&](QWidget* widget) {
-            seen = true;
-            auto* box = qobject_cast<QMessageBox*>(widget);
-            QVERIFY(box != nullptr);
-            QCOMPARE(box->windowTitle(), QStringLiteral("FIN"));
-            QCOMPARE(box->text(), QStringLiteral("Vous avez perdu\nOn recommence ?"));
-            QCOMPARE(box->icon(), QMessageBox::Question);
-            QCOMPARE(window->tickInterval(), 0);
-            testing::clickButton(box, QStringLiteral("Oui"));
-        });
+        const auto seen =
+            testing::whenMessageBoxOpens(QStringLiteral("FIN"), [&](QMessageBox* box) {
+                QCOMPARE(box->text(), QStringLiteral("Vous avez perdu\nOn recommence ?"));
+                QCOMPARE(box->icon(), QMessageBox::Question);
+                QCOMPARE(window->tickInterval(), 0);
+                testing::clickButton(box, QStringLiteral("Oui"));
+            });
         tick();
-        QVERIFY(seen);
+        QVERIFY(*seen);
         QVERIFY(window->isVisible());
         QCOMPARE(text("score"), QStringLiteral("0"));
         QCOMPARE(text("ERREUR"), QStringLiteral("2"));

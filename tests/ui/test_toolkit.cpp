@@ -52,21 +52,17 @@ private slots:
 
     // Style 0 shows OK alone; a carriage return breaks the line.
     void okBox() {
-        bool seen = false;
-        testing::whenModalOpens([&](QWidget* widget) {
-            seen = true;
-            auto* box = qobject_cast<QMessageBox*>(widget);
-            QVERIFY(box != nullptr);
-            QCOMPARE(box->windowTitle(), QStringLiteral("LE JEU"));
-            QCOMPARE(box->text(), QStringLiteral("ligne 1\nligne 2"));
-            QCOMPARE(box->icon(), QMessageBox::NoIcon);
-            QCOMPARE(box->buttons().size(), 1);
-            testing::clickButton(box, QStringLiteral("OK"));
-        });
+        const auto seen =
+            testing::whenMessageBoxOpens(QStringLiteral("LE JEU"), [](QMessageBox* box) {
+                QCOMPARE(box->text(), QStringLiteral("ligne 1\nligne 2"));
+                QCOMPARE(box->icon(), QMessageBox::NoIcon);
+                QCOMPARE(box->buttons().size(), 1);
+                testing::clickButton(box, QStringLiteral("OK"));
+            });
         QCOMPARE(toolkit::messageBox(nullptr, QStringLiteral("ligne 1\rligne 2"),
                                      QStringLiteral("LE JEU"), texts::kStyleOk),
                  toolkit::kOk);
-        QVERIFY(seen);
+        QVERIFY(*seen);
     }
 
     // Style 36: Oui and Non with a question mark; Oui is 6, anything else No.
@@ -80,25 +76,22 @@ private slots:
     void yesNoBox() {
         QFETCH(QString, answer);
         QFETCH(int, result);
-        bool seen = false;
-        testing::whenModalOpens([&](QWidget* widget) {
-            seen = true;
-            auto* box = qobject_cast<QMessageBox*>(widget);
-            QVERIFY(box != nullptr);
-            QCOMPARE(box->icon(), QMessageBox::Question);
-            QCOMPARE(box->buttons().size(), 2);
-            QVERIFY(testing::buttonWithText(box, QStringLiteral("Oui")) != nullptr);
-            QVERIFY(testing::buttonWithText(box, QStringLiteral("Non")) != nullptr);
-            if (answer == QLatin1String("Escape")) {
-                QTest::keyClick(box, Qt::Key_Escape);
-            } else {
-                testing::clickButton(box, answer);
-            }
-        });
+        const auto seen =
+            testing::whenMessageBoxOpens(QStringLiteral("FIN"), [&](QMessageBox* box) {
+                QCOMPARE(box->icon(), QMessageBox::Question);
+                QCOMPARE(box->buttons().size(), 2);
+                QVERIFY(testing::buttonWithText(box, QStringLiteral("Oui")) != nullptr);
+                QVERIFY(testing::buttonWithText(box, QStringLiteral("Non")) != nullptr);
+                if (answer == QLatin1String("Escape")) {
+                    QTest::keyClick(box, Qt::Key_Escape);
+                } else {
+                    testing::clickButton(box, answer);
+                }
+            });
         QCOMPARE(toolkit::messageBox(nullptr, QStringLiteral("Vous avez perdu\rOn recommence ?"),
                                      QStringLiteral("FIN"), texts::kStyleYesNoQuestion),
                  result);
-        QVERIFY(seen);
+        QVERIFY(*seen);
     }
 
     // The input box shows prompt, title and default text; OK gives the field, Annuler nothing.

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 
@@ -51,6 +52,22 @@ void whenModalOpens(std::function<void(QWidget* box)> action) {
         action(box);
     });
     poll->start();
+}
+
+std::shared_ptr<bool> whenMessageBoxOpens(const QString& title,
+                                          std::function<void(QMessageBox* box)> action) {
+    auto seen = std::make_shared<bool>(false);
+    whenModalOpens([seen, title, action = std::move(action)](QWidget* widget) {
+        *seen = true;
+        auto* box = qobject_cast<QMessageBox*>(widget);
+        if (box == nullptr || box->windowTitle() != title) {
+            widget->close();
+            QFAIL(qPrintable(QStringLiteral("expected the message box \"%1\", got \"%2\"")
+                                 .arg(title, widget->windowTitle())));
+        }
+        action(box);
+    });
+    return seen;
 }
 
 void stopWatchingModals() {

@@ -2,8 +2,10 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 
 class QAbstractButton;
+class QMessageBox;
 class QObject;
 class QWidget;
 
@@ -16,6 +18,11 @@ void failOnQtWarnings();
 // Runs action on the next modal box to open, once it is shown; returns at once. The code under
 // test then opens the box and waits in it until the action closes it.
 void whenModalOpens(std::function<void(QWidget* box)> action);
+
+// Like whenModalOpens, for the message box titled title: the test fails, and the box closes,
+// when another box opens. The flag it returns turns true once a box has opened.
+std::shared_ptr<bool> whenMessageBoxOpens(const QString& title,
+                                          std::function<void(QMessageBox* box)> action);
 
 // Drops the actions armed by whenModalOpens for boxes that never came.
 void stopWatchingModals();
