@@ -314,9 +314,7 @@ void GameWindow::sizeAndCentre() {
     // The size is fixed; the outer size is the frame's once the window manager has framed the
     // window, and the inside's before.
     centredOuterSize_ = frameGeometry().size();
-    const QRect screen = toolkit::screenRect();
-    move(screen.x() + screen.width() / 2 - centredOuterSize_.width() / 2,
-         screen.y() + screen.height() / 2 - centredOuterSize_.height() / 2);
+    move(toolkit::centredOnScreen(centredOuterSize_));
 }
 
 bool GameWindow::askPlayAgain() {

@@ -70,9 +70,7 @@ SplashWindow::SplashWindow(std::function<void()> showGameWindow, std::function<v
     Picture1->setPicture(frame(0));
 
     // Load: centre the window.
-    const QRect screen = toolkit::screenRect();
-    move(screen.x() + screen.width() / 2 - width() / 2,
-         screen.y() + screen.height() / 2 - height() / 2);
+    move(toolkit::centredOnScreen(size()));
 
     timer1 = startedTimer("timer1", 200, this);
     connect(timer1, &QTimer::timeout, this, &SplashWindow::animation1);

@@ -95,6 +95,12 @@ QRect screenRect() {
     return QGuiApplication::primaryScreen()->geometry();
 }
 
+QPoint centredOnScreen(const QSize& outer) {
+    const QRect screen = screenRect();
+    return {screen.x() + screen.width() / 2 - outer.width() / 2,
+            screen.y() + screen.height() / 2 - outer.height() / 2};
+}
+
 QRect twipsRect(int left, int top, int width, int height) {
     return {twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height)};
 }

@@ -32,6 +32,10 @@ void beep();
 // The primary screen, in the pixels that window positions use.
 QRect screenRect();
 
+// Where a window of this outer size stands centred on the screen: top = screen height / 2 -
+// window height / 2, left likewise.
+QPoint centredOnScreen(const QSize& outer);
+
 // 15 twips make a pixel at 96 dots per inch; to the nearest pixel. Layout values are never
 // negative and never fall on a half pixel.
 constexpr int twipsToPixels(int twips) {
