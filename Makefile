@@ -19,7 +19,7 @@ SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:chec
 # Characters in the long key storm (make storm); make test sends 1000.
 STORM_CHARACTERS ?= 20000
 
-.PHONY: all deps configure build run test clean test-sanitize fuzz-build test-fuzz fuzz storm assets package bench
+.PHONY: all deps configure build run test clean test-sanitize fuzz-build test-fuzz fuzz storm assets sounds package bench
 
 all: build
 
@@ -62,10 +62,16 @@ fuzz: fuzz-build
 storm: build
 	@bash tests/storm/key_storm.sh $(BUILD_DIR)/ui/tavelune $(STORM_CHARACTERS)
 
-# Re-draws every picture into assets/ (committed files) and a contact sheet for review.
-assets: configure
+# Re-draws every picture into assets/ (committed files) and a contact sheet for review, and makes
+# the sounds again.
+assets: sounds
 	@cmake --build $(BUILD_DIR) --target tavelune-paint -j $(JOBS)
 	@$(BUILD_DIR)/tools/paint/tavelune-paint assets $(BUILD_DIR)/contact-sheet.png
+
+# Synthesises every sound into assets/sounds/ (committed files).
+sounds: configure
+	@cmake --build $(BUILD_DIR) --target tavelune-sound -j $(JOBS)
+	@$(BUILD_DIR)/tools/sound/tavelune-sound assets/sounds
 
 # The Debian package, from a Release build of its own (hardened); it lands in $(PACKAGE_DIR).
 package: deps

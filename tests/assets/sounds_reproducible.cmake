@@ -1,0 +1,22 @@
+# Synthesises the sounds afresh into OUT and requires the same bytes as the committed files in
+# COMMITTED, file for file: the committed sounds are what tavelune-sound makes.
+file(REMOVE_RECURSE ${OUT})
+file(MAKE_DIRECTORY ${OUT})
+execute_process(COMMAND ${TOOL} ${OUT} RESULT_VARIABLE status OUTPUT_QUIET)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "tavelune-sound failed: ${status}")
+endif()
+file(GLOB made RELATIVE ${OUT} ${OUT}/*)
+file(GLOB committed RELATIVE ${COMMITTED} ${COMMITTED}/*)
+list(SORT made)
+list(SORT committed)
+if(NOT made STREQUAL committed)
+    message(FATAL_ERROR "made ${made}, committed ${committed}")
+endif()
+foreach(name IN LISTS made)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${OUT}/${name} ${COMMITTED}/${name}
+                    RESULT_VARIABLE differ)
+    if(NOT differ EQUAL 0)
+        message(FATAL_ERROR "${name} differs from what tavelune-sound makes: run make sounds")
+    endif()
+endforeach()
