@@ -51,10 +51,11 @@ Sound secondPointFast() {
             -6.0};
 }
 
-// The toolkit's beep: a steady soft square tone on A5, 100 ms, so that the two of a double beep
-// sound apart. A little softer than the point sounds, being heard sixteen times in the splash.
+// The toolkit's beep: a soft square tone on A5, barely fading, 100 ms, so that the two of a double
+// beep sound apart. Held where the point sounds die away, it peaks lower to sound as loud as they
+// do: it is heard sixteen times in the splash.
 Sound beep() {
-    return {"beep.wav", {note(0, 100, A5, 4, 0, 12, softSquare)}, -8.0};
+    return {"beep.wav", {note(0, 100, A5, 4, 250, 12, softSquare)}, -10.0};
 }
 
 } // namespace
