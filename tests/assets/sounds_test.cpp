@@ -209,8 +209,9 @@ private slots:
         QVERIFY2(hz >= lowHz && hz <= highHz, qPrintable(QString("%1 Hz").arg(hz)));
     }
 
-    // Band-limited: above 15 kHz, where no partial is made, the power stays 70 dB below the
-    // whole; a naively stepped wave would fold its harmonics back in there.
+    // Band-limited and smooth: above 15 kHz, where no partial is made, the power stays 70 dB
+    // below the whole. A naively stepped wave would fold its harmonics back in there, and a note
+    // cut off anywhere in the sound would spread its click up there too.
     void nothingAtTheTop_data() { format_data(); }
     void nothingAtTheTop() {
         QFETCH(QString, file);
