@@ -6,6 +6,12 @@
 // the timer, before any handler runs; a period is the time from one stamp to the next (or from
 // the start of the timer to its first stamp), its error |period - interval in force|.
 //
+// Two plain QTimers run beside Timer1 in the same event loop: one of the default (coarse) type,
+// the everyday timer; and a precise one started and restarted at the very moments Timer1 is, with
+// no handler of its own. The precise one tells the machine's delays from the program's: a tick of
+// Timer1 that comes late while the precise timer due at the same moment comes just as late was
+// held up by the machine (the process was not woken), not by anything the game does.
+//
 // Scenarios: Timer1 at 100, 1500 and 3000 ms; and a speed-up sequence in which every turn is
 // answered with its two keys shortly after its tick, so that the two points shorten the interval
 // and restart the count: every period of it is the first after a change, and runs from it. At the
@@ -86,10 +92,14 @@ struct Bench {
     tavelune::GameWindow& game;
     QTimer& timer1;
     QTimer reference; // a plain QTimer: the default timer type
+    QTimer samePhase; // a plain precise QTimer, (re)started whenever Timer1 is
     TickStamps gameStamps{timer1};
     TickStamps referenceStamps{reference};
+    TickStamps samePhaseStamps{samePhase};
 
-    Bench(tavelune::GameWindow& window, QTimer& gameTimer) : game(window), timer1(gameTimer) {}
+    Bench(tavelune::GameWindow& window, QTimer& gameTimer) : game(window), timer1(gameTimer) {
+        samePhase.setTimerType(Qt::PreciseTimer);
+    }
 
     // Runs both timers from the same moment until each has counted `periods` periods.
     // onGameTick and onReferenceTick run after each tick's own handlers.
@@ -97,7 +107,8 @@ struct Bench {
              const std::function<void()>& onReferenceTick) {
         QEventLoop loop;
         auto finishIfDone = [&] {
-            if (gameStamps.count() >= periods && referenceStamps.count() >= periods)
+            if (gameStamps.count() >= periods && referenceStamps.count() >= periods &&
+                samePhaseStamps.count() >= periods)
                 loop.quit();
         };
         const auto gameConnection = QObject::connect(&timer1, &QTimer::timeout, [&] {
@@ -114,15 +125,24 @@ struct Bench {
                 onReferenceTick();
             finishIfDone();
         });
+        const auto samePhaseConnection = QObject::connect(&samePhase, &QTimer::timeout, [&] {
+            if (samePhaseStamps.count() >= periods)
+                samePhase.stop();
+            finishIfDone();
+        });
         gameStamps.restart(startMs);
         game.setTickInterval(startMs);
+        samePhaseStamps.restart(startMs);
+        samePhase.start(startMs);
         referenceStamps.restart(startMs);
         reference.start(startMs);
         loop.exec();
         game.setTickInterval(0);
         reference.stop();
+        samePhase.stop();
         QObject::disconnect(gameConnection);
         QObject::disconnect(referenceConnection);
+        QObject::disconnect(samePhaseConnection);
     }
 
     void fixed(int ms, std::size_t periods) {
@@ -136,12 +156,16 @@ struct Bench {
     void speedUp(int startMs, std::size_t periods) {
         run(
             startMs, periods,
-            [this] {
-                QTimer::singleShot(kKeyDelayMs, &game, [this] {
+            [this, periods] {
+                QTimer::singleShot(kKeyDelayMs, &game, [this, periods] {
                     QWindow& window = *game.windowHandle();
                     typeCharacter(window, char('0' + game.gameState().touche));
                     typeCharacter(window, char('0' + game.gameState().numero));
                     gameStamps.restarted(game.tickInterval());
+                    if (samePhaseStamps.count() < periods) {
+                        samePhase.start(game.tickInterval());
+                        samePhaseStamps.restarted(game.tickInterval());
+                    }
                 });
             },
             [this] {
@@ -158,13 +182,15 @@ struct Bench {
 
     void report(const std::string& what, std::size_t periods) {
         const std::vector<double>& game = gameStamps.errors();
-        const std::vector<double>& plain = referenceStamps.errors();
         auto figures = [](const std::vector<double>& errors) {
             return format("%.2f", median(errors)) + " / " + format("%.2f", percentile(errors, 99)) +
                    " / " + format("%.2f", maximum(errors));
         };
         printRow({what + ", ms: median / p99 / max (" + std::to_string(periods) + " periods)",
-                  figures(game), figures(plain) + " (plain QTimer)", "", "p99 <= 2, median <= 0.5",
+                  figures(game),
+                  figures(referenceStamps.errors()) + " (plain QTimer); " +
+                      figures(samePhaseStamps.errors()) + " (precise QTimer, same moments)",
+                  "", "p99 <= 2, median <= 0.5",
                   percentile(game, 99) <= 2.0 && median(game) <= 0.5});
     }
 };
@@ -195,11 +221,13 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     Bench bench(game, *timer1);
-    bench.fixed(100, periods(150));
+    // Enough periods at 100 ms that the p99 is not the second-largest error: a single late tick
+    // makes two errors, the late period and the short one after it, as the timer keeps its phase.
+    bench.fixed(100, periods(500));
     bench.fixed(1500, periods(16));
     bench.fixed(3000, periods(10));
     // Two points take 4 ms off each tick: start high enough to stay above 100 ms.
-    const std::size_t speedUpPeriods = periods(70);
+    const std::size_t speedUpPeriods = periods(100);
     bench.speedUp(int(100 + 4 * speedUpPeriods), speedUpPeriods);
     return 0;
 }
