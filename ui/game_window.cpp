@@ -108,7 +108,7 @@ GameWindow::GameWindow(const QString& programFolder)
     // The default coarse timer may be 5% off, which the speed-up would show.
     Timer1->setTimerType(Qt::PreciseTimer);
     timer1Wake_ = new TimerWake(*Timer1);
-    connect(Timer1, &QTimer::timeout, this, &GameWindow::tick);
+    connect(Timer1, &QTimer::timeout, this, [this] { engine_.timerTick(); });
 
     qApp->installEventFilter(this);
 
@@ -207,23 +207,8 @@ void GameWindow::buildMenus() {
             [this] { erreurs(engine_, *this); });
     QMenu* aide = menuBar()->addMenu(QStringLiteral("Aide"));
     aide->setObjectName(QStringLiteral("Aide"));
-    addItem(aide, "comment", QStringLiteral("Comment jouer"), Qt::Key_F1, [this] { rules(); });
-}
-
-void GameWindow::rules() {
-    // The game timer goes on running; tick() lets no tick through while the box is open.
-    toolkit::messageBox(this, QString::fromUtf8(texts::kRulesText),
-                        QString::fromUtf8(texts::kRulesTitle), texts::kStyleOk);
-    engine_.reset();
-}
-
-void GameWindow::tick() {
-    // A tick while a modal box is open (the rules box opens with the game running) would stack
-    // another box on it or change the game under the box; it is dropped instead.
-    if (QApplication::activeModalWidget() != nullptr) {
-        return;
-    }
-    engine_.tick();
+    addItem(aide, "comment", QStringLiteral("Comment jouer"), Qt::Key_F1,
+            [this] { engine_.rules(); });
 }
 
 bool GameWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -317,10 +302,20 @@ void GameWindow::sizeAndCentre() {
     move(toolkit::centredOnScreen(centredOuterSize_));
 }
 
+void GameWindow::showRules() {
+    // The game timer goes on running; the engine lets no tick through while the box is open.
+    toolkit::messageBox(this, QString::fromUtf8(texts::kRulesText),
+                        QString::fromUtf8(texts::kRulesTitle), texts::BoxStyle::Ok);
+}
+
 bool GameWindow::askPlayAgain() {
     return toolkit::messageBox(this, QString::fromUtf8(texts::kGameOverText),
                                QString::fromUtf8(texts::kGameOverTitle),
-                               texts::kStyleYesNoQuestion) == toolkit::kYes;
+                               texts::BoxStyle::YesNoQuestion) == toolkit::BoxAnswer::Yes;
+}
+
+bool GameWindow::boxOpen() const {
+    return QApplication::activeModalWidget() != nullptr;
 }
 
 void GameWindow::endProgram() {

@@ -69,7 +69,7 @@ class TestGameWindow : public QObject {
     QString text(const QString& name) const {
         return static_cast<QAbstractButton*>(control(name))->text();
     }
-    int etat() const { return window->gameState().etat; }
+    Etat etat() const { return window->gameState().etat; }
     int touche() const { return window->gameState().touche; }
     int numero() const { return window->gameState().numero; }
     void tick() const { testing::fireTimeout(timer1()); }
@@ -89,7 +89,7 @@ class TestGameWindow : public QObject {
     void startTurn() {
         item(QStringLiteral("Nouveau"))->trigger();
         tick();
-        QCOMPARE(etat(), 1);
+        QCOMPARE(etat(), Etat::SquareLit);
     }
 
     // Runs a settings command, answering its input boxes with the replies in turn (a null
@@ -333,24 +333,24 @@ private slots:
         type(Qt::Key_5); // no turn yet: nothing happens
         QCOMPARE(text("ERREUR"), QStringLiteral("0"));
         tick();
-        QCOMPARE(etat(), 1);
+        QCOMPARE(etat(), Etat::SquareLit);
         const int k = touche();
         QCOMPARE(shown(control(square(k))), resourcePicture(QStringLiteral("square-lit")));
         type(digitKey(k));
         QCOMPARE(text("score"), QStringLiteral("1"));
-        QCOMPARE(etat(), 2);
+        QCOMPARE(etat(), Etat::DigitShown);
         const int d = numero();
         QVERIFY(d != k);
         QCOMPARE(shown(control(square(k))), resourcePicture(QStringLiteral("digit-%1").arg(d)));
         QCOMPARE(window->tickInterval(), 2990);
         type(digitKey(d), Qt::KeypadModifier); // the keypad's digits are the same characters
         QCOMPARE(text("score"), QStringLiteral("2"));
-        QCOMPARE(etat(), 0);
+        QCOMPARE(etat(), Etat::NoTurn);
         QCOMPARE(shown(control(square(k))), resourcePicture(QStringLiteral("square-rest")));
         QCOMPARE(window->tickInterval(), 2980);
         tick();
         QCOMPARE(text("ERREUR"), QStringLiteral("0"));
-        QCOMPARE(etat(), 1);
+        QCOMPARE(etat(), Etat::SquareLit);
     }
 
     // With a turn pending, every typed character counts as a wrong key whatever has the focus;
@@ -388,7 +388,7 @@ private slots:
             static_cast<QAbstractButton*>(control(focus == "score" ? "score" : "ERREUR")),
             &QAbstractButton::clicked);
         QTest::keyClick(control(focus), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-        QCOMPARE(etat(), counts ? 0 : 1);
+        QCOMPARE(etat(), counts ? Etat::NoTurn : Etat::SquareLit);
         QCOMPARE(text("ERREUR"), counts ? QStringLiteral("2") : QStringLiteral("0"));
         QCOMPARE(control(square(k))->accessibleDescription(),
                  counts ? QStringLiteral("au repos") : QStringLiteral("allumée"));
@@ -405,7 +405,7 @@ private slots:
         });
         type(Qt::Key_F1);
         QVERIFY(seen);
-        QCOMPARE(etat(), 1);
+        QCOMPARE(etat(), Etat::SquareLit);
         QCOMPARE(text("ERREUR"), QStringLiteral("0"));
     }
 
@@ -418,10 +418,10 @@ private slots:
         const QString digit = QString::number(k);
         QKeyEvent press(QEvent::KeyPress, digitKey(k), Qt::NoModifier, digit);
         QApplication::sendEvent(focus, &press);
-        QCOMPARE(etat(), 2);
+        QCOMPARE(etat(), Etat::DigitShown);
         QKeyEvent repeat(QEvent::KeyPress, digitKey(k), Qt::NoModifier, digit, true);
         QApplication::sendEvent(focus, &repeat);
-        QCOMPARE(etat(), 0);
+        QCOMPARE(etat(), Etat::NoTurn);
         QCOMPARE(text("score"), QStringLiteral("1"));
         QCOMPARE(text("ERREUR"), QStringLiteral("1"));
     }
@@ -439,7 +439,7 @@ private slots:
                                        "bt(8)", "bt(9)", "score", "ERREUR", "bt(1)"}));
         type(Qt::Key_Backtab);
         QCOMPARE(QApplication::focusWidget(), control("ERREUR"));
-        QCOMPARE(etat(), 1);
+        QCOMPARE(etat(), Etat::SquareLit);
         QCOMPARE(text("ERREUR"), QStringLiteral("0"));
     }
 
@@ -457,7 +457,7 @@ private slots:
                 for (int i = 0; i < 3; ++i) {
                     tick();
                 }
-                QCOMPARE(etat(), 2);
+                QCOMPARE(etat(), Etat::DigitShown);
                 QCOMPARE(text("ERREUR"), QStringLiteral("0"));
                 testing::clickButton(box, QStringLiteral("OK"));
             });
