@@ -1,7 +1,9 @@
 // The game window: its layout, menus and shortcuts, key preview, the turn through real key
 // events, the settings and game-over boxes, and the rules box holding the game's ticks.
 #include "core/texts.h"
+#include "ui/game_layout.h"
 #include "ui/game_window.h"
+#include "ui/toolkit.h"
 #include "ui_test_support.h"
 
 #include <QAbstractButton>
@@ -171,6 +173,27 @@ private slots:
         QFETCH(QRect, rect);
         QCOMPARE(control(name)->geometry(), rect);
         QCOMPARE(control(name)->parentWidget(), window->centralWidget());
+    }
+
+    // Every control the layout names has its corner at its twips place (a control holding a
+    // picture takes the picture's size), the window creates them in the layout's order, bottom
+    // of the drawing order first, and it has no other control.
+    void everyControlFromTheLayout() {
+        QStringList created;
+        for (const QObject* child : window->centralWidget()->children()) {
+            if (child->isWidgetType()) {
+                created << child->objectName();
+            }
+        }
+        QStringList laidOut;
+        for (const TwipsPlace& place : kGameLayout) {
+            const QString name = QString::fromLatin1(place.name);
+            laidOut << name;
+            QCOMPARE(
+                control(name)->pos(),
+                toolkit::twipsRect(place.left, place.top, place.width, place.height).topLeft());
+        }
+        QCOMPARE(created, laidOut);
     }
 
     // The window is the menu bar over the 640 x 480 picture, fixed, with no maximise button,
