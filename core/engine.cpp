@@ -22,6 +22,19 @@ std::string plus(const std::string& counter, int amount) {
     return std::to_string(counterValue(counter) + amount);
 }
 
+// The errors a pending turn costs when it ends unplayed: a lit square 2, a shown digit 1.
+int charge(Etat etat) {
+    switch (etat) {
+    case Etat::SquareLit:
+        return 2;
+    case Etat::DigitShown:
+        return 1;
+    case Etat::NoTurn:
+        break;
+    }
+    return 0;
+}
+
 } // namespace
 
 Engine::Engine(GameView& view, RandomSource& random, std::string programFolder)
@@ -45,22 +58,31 @@ void Engine::reset() {
 }
 
 void Engine::go() {
-    state_.etat = 0;
+    state_.etat = Etat::NoTurn;
     reset();
     view_.setTickInterval(static_cast<int>(roundHalfEven(state_.delai)));
+}
+
+void Engine::rules() {
+    view_.showRules();
+    reset();
+}
+
+bool Engine::timerTick() {
+    if (view_.tickInterval() <= 0 || view_.boxOpen()) {
+        return false;
+    }
+    tick();
+    return true;
 }
 
 void Engine::tick() {
     if (!verif2()) {
         return;
     }
-    if (state_.etat == 1) { // the lit square was not pressed in time
+    if (state_.etat != Etat::NoTurn) { // the turn was not played in time
         view_.showRest(state_.touche);
-        addErrors(2);
-    }
-    if (state_.etat == 2) { // the digit was not pressed in time
-        view_.showRest(state_.touche);
-        addErrors(1);
+        addErrors(charge(state_.etat));
     }
     if (view_.tickInterval() > 0) {
         mouvement1();
@@ -68,39 +90,37 @@ void Engine::tick() {
 }
 
 void Engine::key(char32_t c) {
-    if (state_.etat == 1 && c == U'0' + static_cast<char32_t>(state_.touche)) {
+    if (state_.etat == Etat::SquareLit && c == U'0' + static_cast<char32_t>(state_.touche)) {
         addPoint();
         state_.numero = static_cast<std::int16_t>(drawSquareOrDigit(state_.touche));
         view_.showDigit(state_.touche, state_.numero);
-        state_.etat = 2;
+        state_.etat = Etat::DigitShown;
         playSound("TAVELUNE2.wav");
         speedUp();
-    } else if (state_.etat == 2 && c == U'0' + static_cast<char32_t>(state_.numero)) {
+    } else if (state_.etat == Etat::DigitShown &&
+               c == U'0' + static_cast<char32_t>(state_.numero)) {
         addPoint();
         view_.showRest(state_.touche);
-        state_.etat = 0;
+        state_.etat = Etat::NoTurn;
         playSound(view_.tickInterval() > 1500 ? "TAVELUNE1.wav" : "TAVELUNE3.wav");
         speedUp();
-    } else if (state_.etat == 1) {
+    } else if (state_.etat != Etat::NoTurn) { // a wrong key ends the turn
+        const int errors = charge(state_.etat);
         view_.showRest(state_.touche);
-        state_.etat = 0;
-        addErrors(2);
-    } else if (state_.etat == 2) {
-        view_.showRest(state_.touche);
-        state_.etat = 0;
-        addErrors(1);
+        state_.etat = Etat::NoTurn;
+        addErrors(errors);
     }
 }
 
 void Engine::stopForSettings() {
     view_.setTickInterval(0);
-    state_.etat = 0;
+    state_.etat = Etat::NoTurn;
 }
 
 void Engine::mouvement1() {
     state_.touche = static_cast<std::int16_t>(drawSquareOrDigit(0));
     view_.showLit(state_.touche);
-    state_.etat = 1;
+    state_.etat = Etat::SquareLit;
 }
 
 bool Engine::verif2() {

@@ -17,7 +17,12 @@ public:
 
     void reset(); // the window's Load; also GO, the rules command and a Yes after a lost game
     void go();    // "GO" (F2)
-    void tick();  // Timer1
+    void rules(); // "Comment jouer" (F1): the rules box, then a reset once it is closed
+    void tick();  // Timer1's tick
+    // Timer1 as it fires: the tick is dropped while the timer is stopped or a box is open (the
+    // rules box opens with the game running; a tick under it would change the game behind the
+    // box or stack the game-over question on it). Returns whether the tick was played.
+    bool timerTick();
     void key(char32_t c);
 
     // Stops the game for a settings command: the timer at 0, no turn pending.

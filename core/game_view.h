@@ -27,8 +27,12 @@ public:
 
     virtual void sizeAndCentre() = 0;
 
+    // The rules box ("LE JEU"); modal; returns once the player has closed it.
+    virtual void showRules() = 0;
     // The game-over question ("FIN"); modal; true for Yes.
     virtual bool askPlayAgain() = 0;
+    // Whether one of the program's modal boxes is open.
+    virtual bool boxOpen() const = 0;
 
     // Ends the program. The engine does nothing more once it has called this.
     virtual void endProgram() = 0;

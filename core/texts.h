@@ -14,8 +14,10 @@ inline constexpr char kRulesText[] =
     "UNE PRESSION ENSUITE SUR LE BON NUMERO  ET C'EST UN AUTRE POINT DE GAGNE.LE JEU EST FINI "
     "DES QUE LE NOMBRE D'ERREURS EST ATTEINT CHAQUE POINT DE GAGNE AUGMENTE LA VITESSE DU JEU.";
 
-// Message box styles.
-inline constexpr int kStyleOk = 0;
-inline constexpr int kStyleYesNoQuestion = 36;
+// The styles of the game's message boxes, by their numbers.
+enum class BoxStyle {
+    Ok = 0,             // an OK button: the rules
+    YesNoQuestion = 36, // Yes and No with a question mark: the game-over question
+};
 
 } // namespace tavelune::texts

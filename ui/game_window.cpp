@@ -1,6 +1,7 @@
 #include "game_window.h"
 
 #include "core/texts.h"
+#include "game_layout.h"
 #include "picture_box.h"
 #include "timer_wake.h"
 #include "toolkit.h"
@@ -20,38 +21,31 @@ namespace tavelune {
 
 namespace {
 
-// The layout, in twips (left, top, width, height).
-constexpr int kSquareSize = 1224;
-struct SquareCorner {
-    int left;
-    int top;
-};
-// bt(1)..bt(9), where the digits sit on a numeric keypad.
-constexpr std::array<SquareCorner, 9> kSquareCorners{{{2808, 2700},
-                                                      {3996, 2700},
-                                                      {5184, 2700},
-                                                      {2808, 1512},
-                                                      {3996, 1512},
-                                                      {5184, 1512},
-                                                      {2808, 324},
-                                                      {3996, 324},
-                                                      {5184, 324}}};
-
 const QColor kGrey(192, 192, 192);
 
 QString indexed(const char* name, int index) {
     return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
 }
 
+// Where the layout places the named control, in pixels.
+QRect placed(const QString& name) {
+    for (const TwipsPlace& place : kGameLayout) {
+        if (QLatin1String(place.name.data(), static_cast<qsizetype>(place.name.size())) == name) {
+            return toolkit::twipsRect(place.left, place.top, place.width, place.height);
+        }
+    }
+    qFatal("the layout does not place %s", qPrintable(name));
+}
+
 QPixmap picture(const QString& name) {
     return toolkit::embeddedPicture(QStringLiteral(":/pictures/%1.png").arg(name));
 }
 
-QLabel* titleLabel(const char* name, const QString& text, const QColor& colour, const QRect& placed,
+QLabel* titleLabel(const QString& name, const QString& text, const QColor& colour,
                    const QString& accessibleName, QWidget* parent) {
     auto* label = new QLabel(text, parent);
-    label->setObjectName(QLatin1String(name));
-    label->setGeometry(placed);
+    label->setObjectName(name);
+    label->setGeometry(placed(name));
     label->setFont(toolkit::sansSerifFont(12, true));
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     label->setStyleSheet(
@@ -108,7 +102,7 @@ GameWindow::GameWindow(const QString& programFolder)
     // The default coarse timer may be 5% off, which the speed-up would show.
     Timer1->setTimerType(Qt::PreciseTimer);
     timer1Wake_ = new TimerWake(*Timer1);
-    connect(Timer1, &QTimer::timeout, this, &GameWindow::tick);
+    connect(Timer1, &QTimer::timeout, this, [this] { engine_.timerTick(); });
 
     qApp->installEventFilter(this);
 
@@ -121,41 +115,32 @@ GameWindow::~GameWindow() {
 
 void GameWindow::buildControls(QWidget* inside) {
     // Created from the bottom of the drawing order up, so later controls lie over earlier ones.
-    Image1 = new PictureBox(QStringLiteral("Image1"), toolkit::twipsRect(0, 0, 9600, 7200), kGrey,
-                            inside);
+    const auto pictureBox = [inside](const QString& name, const QColor& colour) {
+        return new PictureBox(name, placed(name), colour, inside);
+    };
+    Image1 = pictureBox(QStringLiteral("Image1"), kGrey);
     Image1->setPicture(picture(QStringLiteral("background")));
 
-    Label1 = titleLabel("Label1", QStringLiteral("SCORE"), QColor(255, 0, 0),
-                        toolkit::twipsRect(2808, 3888, 1848, 1092),
+    Label1 = titleLabel(QStringLiteral("Label1"), QStringLiteral("SCORE"), QColor(255, 0, 0),
                         QStringLiteral("Intitulé du score"), inside);
-    Label2 = titleLabel("Label2", QStringLiteral("ERREURS"), QColor(0, 128, 0),
-                        toolkit::twipsRect(4644, 3888, 1740, 1092),
+    Label2 = titleLabel(QStringLiteral("Label2"), QStringLiteral("ERREURS"), QColor(0, 128, 0),
                         QStringLiteral("Intitulé des erreurs"), inside);
 
-    Picture1 = new PictureBox(QStringLiteral("Picture1"), toolkit::twipsRect(7776, 0, 1224, 1224),
-                              Qt::black, inside);
+    Picture1 = pictureBox(QStringLiteral("Picture1"), Qt::black);
     Picture1->setPicture(picture(QStringLiteral("square-lit")));
     Picture1->hide();
-    Picture2 = new PictureBox(QStringLiteral("Picture2"),
-                              toolkit::twipsRect(7776, 1296, 1224, 1224), Qt::black, inside);
+    Picture2 = pictureBox(QStringLiteral("Picture2"), Qt::black);
     Picture2->setPicture(picture(QStringLiteral("square-rest")));
     Picture2->hide();
     for (int d = 1; d <= 9; ++d) {
-        // nb(3) is laid out one size larger, as its picture is.
-        const int size = d == 3 ? 1245 : 1224;
-        auto* holder = new PictureBox(indexed("nb", d),
-                                      toolkit::twipsRect(7884, 2592 + (d - 1) * 216, size, size),
-                                      Qt::black, inside);
+        auto* holder = pictureBox(indexed("nb", d), Qt::black);
         holder->setPicture(picture(QStringLiteral("digit-%1").arg(d)));
         holder->hide();
         nb[d - 1] = holder;
     }
 
     for (int k = 1; k <= 9; ++k) {
-        const SquareCorner corner = kSquareCorners[k - 1];
-        auto* square = new PictureBox(
-            indexed("bt", k), toolkit::twipsRect(corner.left, corner.top, kSquareSize, kSquareSize),
-            Qt::black, inside);
+        auto* square = pictureBox(indexed("bt", k), Qt::black);
         square->setFocusPolicy(Qt::StrongFocus);
         square->setAccessibleName(QStringLiteral("Case %1").arg(k));
         bt[k - 1] = square;
@@ -163,7 +148,7 @@ void GameWindow::buildControls(QWidget* inside) {
 
     score = new QPushButton(QStringLiteral("0"), inside);
     score->setObjectName(QStringLiteral("score"));
-    score->setGeometry(toolkit::twipsRect(2916, 4320, 1632, 552));
+    score->setGeometry(placed(score->objectName()));
     score->setFont(toolkit::normandeFont(12, false));
     score->setFlat(true);
     QPalette scoreColours = score->palette();
@@ -174,7 +159,7 @@ void GameWindow::buildControls(QWidget* inside) {
 
     ERREUR = new QPushButton(QStringLiteral("0"), inside);
     ERREUR->setObjectName(QStringLiteral("ERREUR"));
-    ERREUR->setGeometry(toolkit::twipsRect(4752, 4320, 1524, 552));
+    ERREUR->setGeometry(placed(ERREUR->objectName()));
     ERREUR->setFont(toolkit::normandeFont(12, true));
     ERREUR->setAccessibleName(QStringLiteral("Erreurs"));
 
@@ -207,23 +192,8 @@ void GameWindow::buildMenus() {
             [this] { erreurs(engine_, *this); });
     QMenu* aide = menuBar()->addMenu(QStringLiteral("Aide"));
     aide->setObjectName(QStringLiteral("Aide"));
-    addItem(aide, "comment", QStringLiteral("Comment jouer"), Qt::Key_F1, [this] { rules(); });
-}
-
-void GameWindow::rules() {
-    // The game timer goes on running; tick() lets no tick through while the box is open.
-    toolkit::messageBox(this, QString::fromUtf8(texts::kRulesText),
-                        QString::fromUtf8(texts::kRulesTitle), texts::kStyleOk);
-    engine_.reset();
-}
-
-void GameWindow::tick() {
-    // A tick while a modal box is open (the rules box opens with the game running) would stack
-    // another box on it or change the game under the box; it is dropped instead.
-    if (QApplication::activeModalWidget() != nullptr) {
-        return;
-    }
-    engine_.tick();
+    addItem(aide, "comment", QStringLiteral("Comment jouer"), Qt::Key_F1,
+            [this] { engine_.rules(); });
 }
 
 bool GameWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -317,10 +287,20 @@ void GameWindow::sizeAndCentre() {
     move(toolkit::centredOnScreen(centredOuterSize_));
 }
 
+void GameWindow::showRules() {
+    // The game timer goes on running; the engine lets no tick through while the box is open.
+    toolkit::messageBox(this, QString::fromUtf8(texts::kRulesText),
+                        QString::fromUtf8(texts::kRulesTitle), texts::BoxStyle::Ok);
+}
+
 bool GameWindow::askPlayAgain() {
     return toolkit::messageBox(this, QString::fromUtf8(texts::kGameOverText),
                                QString::fromUtf8(texts::kGameOverTitle),
-                               texts::kStyleYesNoQuestion) == toolkit::kYes;
+                               texts::BoxStyle::YesNoQuestion) == toolkit::BoxAnswer::Yes;
+}
+
+bool GameWindow::boxOpen() const {
+    return QApplication::activeModalWidget() != nullptr;
 }
 
 void GameWindow::endProgram() {

@@ -46,7 +46,9 @@ public:
     int tickInterval() const override;
     void setTickInterval(int ms) override;
     void sizeAndCentre() override;
+    void showRules() override;
     bool askPlayAgain() override;
+    bool boxOpen() const override;
     void endProgram() override;
     void pointSound(const std::string& path) override;
 
@@ -68,8 +70,6 @@ protected:
 private:
     void buildControls(QWidget* inside);
     void buildMenus();
-    void rules();
-    void tick();
     void showPicture(int k, const PictureBox* holder, const QString& description);
     void centreIfFrameChanged();
 

@@ -1,7 +1,5 @@
 #include "toolkit.h"
 
-#include "core/texts.h"
-
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFontDatabase>
@@ -46,29 +44,31 @@ QFont bundledFont(const QString& family, double points, bool bold) {
 
 } // namespace
 
-int messageBox(QWidget* parent, const QString& text, const QString& title, int style) {
+BoxAnswer messageBox(QWidget* parent, const QString& text, const QString& title,
+                     texts::BoxStyle style) {
     QMessageBox box(parent);
     box.setWindowTitle(title);
     box.setTextFormat(Qt::PlainText);
     box.setText(QString(text).replace(QLatin1Char('\r'), QLatin1Char('\n')));
     // A selectable text would bring a context menu in the toolkit's own language.
     box.setTextInteractionFlags(Qt::NoTextInteraction);
-    if (style == texts::kStyleYesNoQuestion) {
+    switch (style) {
+    case texts::BoxStyle::Ok:
+        box.setStandardButtons(QMessageBox::Ok);
+        box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
+        box.exec();
+        return BoxAnswer::Ok;
+    case texts::BoxStyle::YesNoQuestion:
         box.setIcon(QMessageBox::Question);
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.button(QMessageBox::Yes)->setText(QStringLiteral("Oui"));
         box.button(QMessageBox::No)->setText(QStringLiteral("Non"));
         box.setDefaultButton(QMessageBox::Yes);
         box.setEscapeButton(QMessageBox::No);
-    } else {
-        box.setStandardButtons(QMessageBox::Ok);
-        box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
+        box.exec();
+        return box.clickedButton() == box.button(QMessageBox::Yes) ? BoxAnswer::Yes : BoxAnswer::No;
     }
-    box.exec();
-    if (style == texts::kStyleYesNoQuestion) {
-        return box.clickedButton() == box.button(QMessageBox::Yes) ? kYes : kNo;
-    }
-    return kOk;
+    qFatal("messageBox: no box of style %d", static_cast<int>(style));
 }
 
 QString inputBox(QWidget* parent, const QString& prompt, const QString& title,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/texts.h"
+
 #include <QFont>
 #include <QIcon>
 #include <QPixmap>
@@ -13,15 +15,17 @@ class QWidget;
 // here is French, whatever the machine's locale.
 namespace tavelune::toolkit {
 
-// Answers of messageBox.
-inline constexpr int kOk = 1;
-inline constexpr int kYes = 6;
-inline constexpr int kNo = 7;
+// The answers of messageBox, by their numbers.
+enum class BoxAnswer {
+    Ok = 1,
+    Yes = 6,
+    No = 7,
+};
 
-// A modal message box. style 0: an OK button; style 36: Oui and Non with a question mark icon.
-// A carriage return in text breaks the line. Returns kOk, kYes or kNo; a Yes/No box closed
-// without a choice answers kNo.
-int messageBox(QWidget* parent, const QString& text, const QString& title, int style);
+// A modal message box: an OK button, or Oui and Non with a question mark icon. A carriage
+// return in text breaks the line. A Yes/No box closed without a choice answers No.
+BoxAnswer messageBox(QWidget* parent, const QString& text, const QString& title,
+                     texts::BoxStyle style);
 
 // A modal input box with OK and Annuler: the field's text, or an empty text on Annuler.
 QString inputBox(QWidget* parent, const QString& prompt, const QString& title,

@@ -1,5 +1,6 @@
 #include "core/engine.h"
-#include "recording_view.h"
+#include "core/scripted/memory_view.h"
+#include "scripted_random.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -27,7 +28,7 @@ protected:
         engine.key(U'0' + static_cast<char32_t>(engine.state().touche));
     }
 
-    RecordingView view;
+    MemoryView view;
     ScriptedRandom random;
     Engine engine;
 };
@@ -43,7 +44,7 @@ TEST_F(EngineTest, ResetShowsAFreshStoppedBoardWithDefaultSettings) {
     EXPECT_EQ(view.sizings, 1);
     EXPECT_EQ(engine.state().delai, 3000);
     EXPECT_EQ(engine.state().maxerreurs, 10);
-    EXPECT_EQ(engine.state().etat, 0);
+    EXPECT_EQ(engine.state().etat, Etat::NoTurn);
 }
 
 // The defaults fill only values still unset: chosen settings survive every reset.
@@ -99,7 +100,7 @@ TEST_F(EngineTest, TickLightsTheSquareNearestToTenTimesTheDraw) {
         engine.tick();
         EXPECT_EQ(view.board, c.board) << "first draw " << c.draws.front();
         EXPECT_EQ(random.taken, c.taken);
-        EXPECT_EQ(engine.state().etat, 1);
+        EXPECT_EQ(engine.state().etat, Etat::SquareLit);
         engine.go(); // clears the turn for the next case
     }
 }
@@ -113,7 +114,7 @@ TEST_F(EngineTest, AWholeTurnScoresTwoPointsAndSpeedsUpTwice) {
     EXPECT_EQ(view.board, "...7.....");
     EXPECT_EQ(view.score, "1");
     EXPECT_EQ(view.interval, 2990);
-    EXPECT_EQ(engine.state().etat, 2);
+    EXPECT_EQ(engine.state().etat, Etat::DigitShown);
     EXPECT_EQ(engine.state().numero, 7);
 
     engine.key(U'7');
@@ -121,7 +122,7 @@ TEST_F(EngineTest, AWholeTurnScoresTwoPointsAndSpeedsUpTwice) {
     EXPECT_EQ(view.score, "2");
     EXPECT_EQ(view.erreurs, "0");
     EXPECT_EQ(view.interval, 2980);
-    EXPECT_EQ(engine.state().etat, 0);
+    EXPECT_EQ(engine.state().etat, Etat::NoTurn);
     EXPECT_EQ(view.sounds, (std::vector<std::string>{"/opt/tavelune/TAVELUNE2.wav",
                                                      "/opt/tavelune/TAVELUNE1.wav"}));
 
@@ -150,7 +151,7 @@ TEST_F(EngineTest, AWrongKeyEndsTheTurnWithItsErrors) {
         engine.key(c);
         EXPECT_EQ(view.erreurs, "2") << "code " << static_cast<unsigned>(c);
         EXPECT_EQ(view.board, ".........");
-        EXPECT_EQ(engine.state().etat, 0);
+        EXPECT_EQ(engine.state().etat, Etat::NoTurn);
 
         startTurnOn(3);
         firstPoint(5);
@@ -158,7 +159,7 @@ TEST_F(EngineTest, AWrongKeyEndsTheTurnWithItsErrors) {
         EXPECT_EQ(view.score, "1");
         EXPECT_EQ(view.erreurs, "1") << "code " << static_cast<unsigned>(c);
         EXPECT_EQ(view.board, ".........");
-        EXPECT_EQ(engine.state().etat, 0);
+        EXPECT_EQ(engine.state().etat, Etat::NoTurn);
     }
 }
 
@@ -183,7 +184,7 @@ TEST_F(EngineTest, ATurnLeftUnansweredIsChargedAtTheNextTick) {
     lightOn(5); // the same square may come again
     EXPECT_EQ(view.erreurs, "2");
     EXPECT_EQ(view.board, "....*....");
-    EXPECT_EQ(engine.state().etat, 1);
+    EXPECT_EQ(engine.state().etat, Etat::SquareLit);
 
     firstPoint(1);
     lightOn(9);
@@ -270,7 +271,7 @@ TEST_F(EngineTest, YesAfterALostGameResetsAndStillChargesThePendingTurn) {
         EXPECT_EQ(view.erreurs, c.erreurs);
         EXPECT_EQ(view.interval, 0);
         EXPECT_EQ(view.board, ".........");
-        EXPECT_EQ(engine.state().etat, c.digitShown ? 2 : 1);
+        EXPECT_EQ(engine.state().etat, c.digitShown ? Etat::DigitShown : Etat::SquareLit);
         engine.go();
         EXPECT_EQ(view.erreurs, "0");
     }
@@ -281,7 +282,7 @@ TEST_F(EngineTest, ARulesResetLeavesThePendingTurnAlive) {
     startTurnOn(7);
     engine.reset();
     EXPECT_EQ(view.board, ".........");
-    EXPECT_EQ(engine.state().etat, 1);
+    EXPECT_EQ(engine.state().etat, Etat::SquareLit);
 
     random.draws.push_back(ScriptedRandom::landingOn(3));
     engine.key(U'7');
@@ -291,7 +292,7 @@ TEST_F(EngineTest, ARulesResetLeavesThePendingTurnAlive) {
 
     engine.key(U'q');
     EXPECT_EQ(view.erreurs, "1");
-    EXPECT_EQ(engine.state().etat, 0);
+    EXPECT_EQ(engine.state().etat, Etat::NoTurn);
 }
 
 // A settings command stops the game and clears the turn without charging it.
@@ -299,17 +300,50 @@ TEST_F(EngineTest, StoppingForSettingsChargesNothing) {
     startTurnOn(9);
     engine.stopForSettings();
     EXPECT_EQ(view.interval, 0);
-    EXPECT_EQ(engine.state().etat, 0);
+    EXPECT_EQ(engine.state().etat, Etat::NoTurn);
     EXPECT_EQ(view.board, "........*"); // stays visible until GO
     engine.key(U'9');
     EXPECT_EQ(view.score, "0");
     EXPECT_EQ(view.erreurs, "0");
 }
 
+// Timer1 as it fires: its tick plays only while the timer runs and no box is open.
+TEST_F(EngineTest, TimerTickIsDroppedWhileTheTimerIsStoppedOrABoxIsOpen) {
+    struct Case {
+        bool running;
+        bool boxOpen;
+        bool played;
+    };
+    for (const Case c : {Case{true, false, true}, Case{false, false, false},
+                         Case{true, true, false}, Case{false, true, false}}) {
+        engine.go();
+        if (!c.running) {
+            view.interval = 0;
+        }
+        view.boxLeftOpen = c.boxOpen;
+        random.draws = {ScriptedRandom::landingOn(4)};
+        EXPECT_EQ(engine.timerTick(), c.played) << c.running << c.boxOpen;
+        EXPECT_EQ(view.board, c.played ? "...*....." : ".........") << c.running << c.boxOpen;
+    }
+}
+
+// The rules box, then a reset once it is closed: the board clears and the timer stops, but the
+// pending turn survives.
+TEST_F(EngineTest, RulesShowTheBoxThenReset) {
+    startTurnOn(3);
+    view.score = "4";
+    engine.rules();
+    EXPECT_EQ(view.rulesShown, 1);
+    EXPECT_EQ(view.board, ".........");
+    EXPECT_EQ(view.score, "0");
+    EXPECT_EQ(view.interval, 0);
+    EXPECT_EQ(engine.state().etat, Etat::SquareLit);
+}
+
 // The sound file sits in the program's folder, with exactly one separator before its name.
 TEST(EngineSound, PathJoinsTheProgramFolderOnce) {
     for (const char* folder : {"/opt/tavelune", "/opt/tavelune/"}) {
-        RecordingView view;
+        MemoryView view;
         ScriptedRandom random;
         Engine engine(view, random, folder);
         engine.go();

@@ -1,6 +1,8 @@
 #include "core/engine.h"
+#include "core/scripted/memory_view.h"
+#include "core/scripted/scripted_box.h"
 #include "core/settings.h"
-#include "recording_view.h"
+#include "scripted_random.h"
 
 #include <deque>
 #include <gtest/gtest.h>
@@ -10,30 +12,21 @@
 namespace tavelune::test {
 namespace {
 
-// Answers with the replies it is given, and records what it was asked and what the game looked
-// like when the box opened.
-class ScriptedBox : public InputBox {
+// The shared scripted box, which also notes the tick interval each time it opens.
+class IntervalNotingBox : public ScriptedBox {
 public:
-    explicit ScriptedBox(const RecordingView& view) : view_(view) {}
+    explicit IntervalNotingBox(const MemoryView& view) : view_(view) {}
 
     std::string ask(const std::string& prompt, const std::string& title,
                     const std::string& defaultText) override {
-        asked.push_back(title + "|" + prompt + "|" + defaultText);
         intervalsWhenOpen.push_back(view_.interval);
-        if (replies.empty()) {
-            throw std::logic_error("asked again with no reply left");
-        }
-        std::string reply = replies.front();
-        replies.pop_front();
-        return reply;
+        return ScriptedBox::ask(prompt, title, defaultText);
     }
 
-    std::deque<std::string> replies;
-    std::vector<std::string> asked;
     std::vector<int> intervalsWhenOpen;
 
 private:
-    const RecordingView& view_;
+    const MemoryView& view_;
 };
 
 struct Case {
@@ -50,10 +43,10 @@ protected:
         box.asked.clear();
     }
 
-    RecordingView view;
+    MemoryView view;
     ScriptedRandom random;
     Engine engine;
-    ScriptedBox box;
+    IntervalNotingBox box;
 };
 
 TEST_F(SettingsTest, VitesseAsksUntilTheReplyIsBetween100And4000) {
@@ -121,7 +114,7 @@ TEST_F(SettingsTest, ACommandMidGameStopsItWithoutCharge) {
     vitesse(engine, box);
     EXPECT_EQ(box.intervalsWhenOpen, (std::vector<int>{0, 0}));
     EXPECT_EQ(view.interval, 0);
-    EXPECT_EQ(engine.state().etat, 0);
+    EXPECT_EQ(engine.state().etat, Etat::NoTurn);
     EXPECT_EQ(view.score, "8");
     EXPECT_EQ(view.erreurs, "3");
     EXPECT_EQ(view.board, "....*....");

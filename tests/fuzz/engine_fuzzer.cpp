@@ -5,8 +5,9 @@
 #include "core/engine.h"
 #include "core/numbers.h"
 #include "core/random_source.h"
+#include "core/scripted/memory_view.h"
+#include "core/scripted/scripted_box.h"
 #include "core/settings.h"
-#include "recording_view.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -22,7 +23,7 @@ namespace {
 enum Op : std::uint8_t {
     Reset,      // the window's Load, or the rules box once closed
     Go,         // F2
-    Tick,       // Timer1, only while it runs, as the window's timer does
+    Tick,       // Timer1 firing, whether it runs or not
     AwaitedKey, // the digit the turn waits for (any digit when none is pending)
     DigitKey,   // + 1 byte: "0" to "9"
     ByteKey,    // + 1 byte: any code 0..255 (Enter, Escape, controls, Latin-1)
@@ -50,25 +51,6 @@ private:
     const std::uint8_t* data_;
     std::size_t size_;
     std::size_t at_ = 0;
-};
-
-// The input box: gives the replies it holds in turn, then its default text, as a player who
-// at last presses OK would.
-class ReplyBox final : public InputBox {
-public:
-    std::string ask(const std::string&, const std::string&,
-                    const std::string& defaultText) override {
-        ++asked;
-        if (replies.empty()) {
-            return defaultText;
-        }
-        std::string reply = replies.front();
-        replies.pop_front();
-        return reply;
-    }
-
-    std::deque<std::string> replies;
-    int asked = 0;
 };
 
 bool plainDecimal(const std::string& text) {
@@ -100,7 +82,7 @@ public:
         case Go:
             engine_.go();
             expectReset("GO: the counters must read 0");
-            if (state().etat != 0 ||
+            if (state().etat != Etat::NoTurn ||
                 view_.interval != static_cast<int>(roundHalfEven(state().delai))) {
                 fail("GO: no fresh start at delai");
             }
@@ -109,9 +91,10 @@ public:
             tick();
             break;
         case AwaitedKey:
-            key(U'0' + static_cast<char32_t>(state().etat == 1   ? state().touche
-                                             : state().etat == 2 ? state().numero
-                                                                 : bytes.next() % 10));
+            key(U'0' + static_cast<char32_t>(state().etat == Etat::SquareLit ? state().touche
+                                             : state().etat == Etat::DigitShown
+                                                 ? state().numero
+                                                 : bytes.next() % 10));
             break;
         case DigitKey:
             key(U'0' + bytes.next() % 10);
@@ -153,9 +136,9 @@ private:
     std::string turnBoard() const {
         std::string board = kRest;
         const auto square = static_cast<std::size_t>(state().touche - 1);
-        if (state().etat == 1) {
+        if (state().etat == Etat::SquareLit) {
             board[square] = '*';
-        } else if (state().etat == 2) {
+        } else if (state().etat == Etat::DigitShown) {
             board[square] = static_cast<char>('0' + state().numero);
         }
         return board;
@@ -177,22 +160,27 @@ private:
         expectedBoard_ = kRest;
     }
 
+    // Timer1 firing, whether it runs or not.
     void tick() {
-        if (view_.interval <= 0) {
-            return;
-        }
-        if (view_.answers.empty()) {
+        const int interval = view_.interval;
+        if (interval > 0 && view_.answers.empty()) {
             view_.answers.push_back(true); // a player who always starts again
         }
-        const bool yes = view_.answers.front();
+        const bool yes = !view_.answers.empty() && view_.answers.front();
         const int questions = view_.questions;
-        const std::int16_t etat = state().etat;
+        const Etat etat = state().etat;
         const long long score = value(view_.score);
         const long long erreurs = value(view_.erreurs);
-        const int interval = view_.interval;
-        const int charge = etat == 1 ? 2 : etat == 2 ? 1 : 0;
+        const int charge = etat == Etat::SquareLit ? 2 : etat == Etat::DigitShown ? 1 : 0;
 
-        engine_.tick();
+        const bool played = engine_.timerTick();
+
+        if (played != (interval > 0)) {
+            fail("tick: must be played exactly while the timer runs");
+        }
+        if (!played) {
+            return;
+        }
 
         const bool asked = view_.questions != questions;
         if (asked != (erreurs > state().maxerreurs)) {
@@ -213,7 +201,7 @@ private:
             return;
         }
         if (value(view_.score) != score || value(view_.erreurs) != erreurs + charge ||
-            view_.interval != interval || state().etat != 1) {
+            view_.interval != interval || state().etat != Etat::SquareLit) {
             fail("tick: must charge the pending turn and light a square");
         }
         expectedBoard_ = turnBoard();
@@ -227,24 +215,27 @@ private:
 
         engine_.key(c);
 
-        if (before.etat == 0) {
+        if (before.etat == Etat::NoTurn) {
             if (value(view_.score) != score || value(view_.erreurs) != erreurs ||
-                view_.interval != interval || state().etat != 0) {
+                view_.interval != interval || state().etat != Etat::NoTurn) {
                 fail("key: with no turn pending a key must change nothing");
             }
             return; // the board keeps whatever it showed
         }
         const char32_t awaited =
-            U'0' + static_cast<char32_t>(before.etat == 1 ? before.touche : before.numero);
+            U'0' +
+            static_cast<char32_t>(before.etat == Etat::SquareLit ? before.touche : before.numero);
         if (c == awaited) {
             const int faster = std::max(0, interval - (interval > 1500 ? 10 : 2));
             if (value(view_.score) != score + 1 || value(view_.erreurs) != erreurs ||
-                view_.interval != faster || state().etat != (before.etat == 1 ? 2 : 0)) {
+                view_.interval != faster ||
+                state().etat !=
+                    (before.etat == Etat::SquareLit ? Etat::DigitShown : Etat::NoTurn)) {
                 fail("key: the awaited digit must score one point and speed up");
             }
         } else if (value(view_.score) != score ||
-                   value(view_.erreurs) != erreurs + (before.etat == 1 ? 2 : 1) ||
-                   view_.interval != interval || state().etat != 0) {
+                   value(view_.erreurs) != erreurs + (before.etat == Etat::SquareLit ? 2 : 1) ||
+                   view_.interval != interval || state().etat != Etat::NoTurn) {
             fail("key: a wrong key must end the turn with its errors");
         }
         expectedBoard_ = turnBoard();
@@ -266,14 +257,15 @@ private:
                 break;
             }
         }
-        box_.asked = 0;
+        box_.asked.clear();
         box_.replies = std::move(replies);
+        box_.replies.push_back(op == Vitesse ? "2000" : "10"); // at last OK on the default text
         if (op == Vitesse) {
             vitesse(engine_, box_);
         } else {
             erreurs(engine_, box_);
         }
-        if (box_.asked != asks) {
+        if (box_.asked.size() != static_cast<std::size_t>(asks)) {
             fail("settings: the box must ask again exactly until a reply is in range");
         }
         if (op == Vitesse ? state().delai != readNumber(taken)
@@ -281,17 +273,18 @@ private:
             fail("settings: the value must be the reply taken");
         }
         if (view_.score != scoreBefore || view_.erreurs != erreursBefore || view_.interval != 0 ||
-            state().etat != 0) {
+            state().etat != Etat::NoTurn) {
             fail("settings: must stop the game and clear the turn, keeping the counters");
         }
     }
 
     void check() {
         const GameState& s = state();
-        if (s.etat < 0 || s.etat > 2) {
+        const int etat = static_cast<int>(s.etat);
+        if (etat < 0 || etat > 2) {
             fail("etat out of 0..2");
         }
-        if (s.touche < 0 || s.touche > 9 || (s.etat != 0 && s.touche == 0)) {
+        if (s.touche < 0 || s.touche > 9 || (s.etat != Etat::NoTurn && s.touche == 0)) {
             fail("touche out of 1..9");
         }
         if (lit_ && s.touche == 0) {
@@ -299,7 +292,7 @@ private:
         }
         lit_ = s.touche != 0;
         if (s.numero < 0 || s.numero > 9 ||
-            (s.etat == 2 && (s.numero == 0 || s.numero == s.touche))) {
+            (s.etat == Etat::DigitShown && (s.numero == 0 || s.numero == s.touche))) {
             fail("numero out of 1..9 or equal to touche while shown");
         }
         if (view_.interval < 0) {
@@ -329,16 +322,16 @@ private:
         std::fprintf(stderr,
                      "%s\nscore=%s erreurs=%s interval=%d etat=%d touche=%d numero=%d delai=%g "
                      "maxerreurs=%d board=%s expected=%s\n",
-                     what, view_.score.c_str(), view_.erreurs.c_str(), view_.interval, s.etat,
-                     s.touche, s.numero, s.delai, s.maxerreurs, view_.board.c_str(),
-                     expectedBoard_.c_str());
+                     what, view_.score.c_str(), view_.erreurs.c_str(), view_.interval,
+                     static_cast<int>(s.etat), s.touche, s.numero, s.delai, s.maxerreurs,
+                     view_.board.c_str(), expectedBoard_.c_str());
         std::abort();
     }
 
-    test::RecordingView view_;
+    MemoryView view_;
     SplitMix64 random_;
     Engine engine_;
-    ReplyBox box_;
+    ScriptedBox box_;
     std::string expectedBoard_;
     bool lit_ = false;
     long long score_ = 0;

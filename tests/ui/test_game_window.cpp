@@ -1,7 +1,9 @@
 // The game window: its layout, menus and shortcuts, key preview, the turn through real key
 // events, the settings and game-over boxes, and the rules box holding the game's ticks.
 #include "core/texts.h"
+#include "ui/game_layout.h"
 #include "ui/game_window.h"
+#include "ui/toolkit.h"
 #include "ui_test_support.h"
 
 #include <QAbstractButton>
@@ -69,7 +71,7 @@ class TestGameWindow : public QObject {
     QString text(const QString& name) const {
         return static_cast<QAbstractButton*>(control(name))->text();
     }
-    int etat() const { return window->gameState().etat; }
+    Etat etat() const { return window->gameState().etat; }
     int touche() const { return window->gameState().touche; }
     int numero() const { return window->gameState().numero; }
     void tick() const { testing::fireTimeout(timer1()); }
@@ -89,7 +91,7 @@ class TestGameWindow : public QObject {
     void startTurn() {
         item(QStringLiteral("Nouveau"))->trigger();
         tick();
-        QCOMPARE(etat(), 1);
+        QCOMPARE(etat(), Etat::SquareLit);
     }
 
     // Runs a settings command, answering its input boxes with the replies in turn (a null
@@ -171,6 +173,27 @@ private slots:
         QFETCH(QRect, rect);
         QCOMPARE(control(name)->geometry(), rect);
         QCOMPARE(control(name)->parentWidget(), window->centralWidget());
+    }
+
+    // Every control the layout names has its corner at its twips place (a control holding a
+    // picture takes the picture's size), the window creates them in the layout's order, bottom
+    // of the drawing order first, and it has no other control.
+    void everyControlFromTheLayout() {
+        QStringList created;
+        for (const QObject* child : window->centralWidget()->children()) {
+            if (child->isWidgetType()) {
+                created << child->objectName();
+            }
+        }
+        QStringList laidOut;
+        for (const TwipsPlace& place : kGameLayout) {
+            const QString name = QString::fromLatin1(place.name);
+            laidOut << name;
+            QCOMPARE(
+                control(name)->pos(),
+                toolkit::twipsRect(place.left, place.top, place.width, place.height).topLeft());
+        }
+        QCOMPARE(created, laidOut);
     }
 
     // The window is the menu bar over the 640 x 480 picture, fixed, with no maximise button,
@@ -333,24 +356,24 @@ private slots:
         type(Qt::Key_5); // no turn yet: nothing happens
         QCOMPARE(text("ERREUR"), QStringLiteral("0"));
         tick();
-        QCOMPARE(etat(), 1);
+        QCOMPARE(etat(), Etat::SquareLit);
         const int k = touche();
         QCOMPARE(shown(control(square(k))), resourcePicture(QStringLiteral("square-lit")));
         type(digitKey(k));
         QCOMPARE(text("score"), QStringLiteral("1"));
-        QCOMPARE(etat(), 2);
+        QCOMPARE(etat(), Etat::DigitShown);
         const int d = numero();
         QVERIFY(d != k);
         QCOMPARE(shown(control(square(k))), resourcePicture(QStringLiteral("digit-%1").arg(d)));
         QCOMPARE(window->tickInterval(), 2990);
         type(digitKey(d), Qt::KeypadModifier); // the keypad's digits are the same characters
         QCOMPARE(text("score"), QStringLiteral("2"));
-        QCOMPARE(etat(), 0);
+        QCOMPARE(etat(), Etat::NoTurn);
         QCOMPARE(shown(control(square(k))), resourcePicture(QStringLiteral("square-rest")));
         QCOMPARE(window->tickInterval(), 2980);
         tick();
         QCOMPARE(text("ERREUR"), QStringLiteral("0"));
-        QCOMPARE(etat(), 1);
+        QCOMPARE(etat(), Etat::SquareLit);
     }
 
     // With a turn pending, every typed character counts as a wrong key whatever has the focus;
@@ -388,7 +411,7 @@ private slots:
             static_cast<QAbstractButton*>(control(focus == "score" ? "score" : "ERREUR")),
             &QAbstractButton::clicked);
         QTest::keyClick(control(focus), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-        QCOMPARE(etat(), counts ? 0 : 1);
+        QCOMPARE(etat(), counts ? Etat::NoTurn : Etat::SquareLit);
         QCOMPARE(text("ERREUR"), counts ? QStringLiteral("2") : QStringLiteral("0"));
         QCOMPARE(control(square(k))->accessibleDescription(),
                  counts ? QStringLiteral("au repos") : QStringLiteral("allumée"));
@@ -405,7 +428,7 @@ private slots:
         });
         type(Qt::Key_F1);
         QVERIFY(seen);
-        QCOMPARE(etat(), 1);
+        QCOMPARE(etat(), Etat::SquareLit);
         QCOMPARE(text("ERREUR"), QStringLiteral("0"));
     }
 
@@ -418,10 +441,10 @@ private slots:
         const QString digit = QString::number(k);
         QKeyEvent press(QEvent::KeyPress, digitKey(k), Qt::NoModifier, digit);
         QApplication::sendEvent(focus, &press);
-        QCOMPARE(etat(), 2);
+        QCOMPARE(etat(), Etat::DigitShown);
         QKeyEvent repeat(QEvent::KeyPress, digitKey(k), Qt::NoModifier, digit, true);
         QApplication::sendEvent(focus, &repeat);
-        QCOMPARE(etat(), 0);
+        QCOMPARE(etat(), Etat::NoTurn);
         QCOMPARE(text("score"), QStringLiteral("1"));
         QCOMPARE(text("ERREUR"), QStringLiteral("1"));
     }
@@ -439,7 +462,7 @@ private slots:
                                        "bt(8)", "bt(9)", "score", "ERREUR", "bt(1)"}));
         type(Qt::Key_Backtab);
         QCOMPARE(QApplication::focusWidget(), control("ERREUR"));
-        QCOMPARE(etat(), 1);
+        QCOMPARE(etat(), Etat::SquareLit);
         QCOMPARE(text("ERREUR"), QStringLiteral("0"));
     }
 
@@ -457,7 +480,7 @@ private slots:
                 for (int i = 0; i < 3; ++i) {
                     tick();
                 }
-                QCOMPARE(etat(), 2);
+                QCOMPARE(etat(), Etat::DigitShown);
                 QCOMPARE(text("ERREUR"), QStringLiteral("0"));
                 testing::clickButton(box, QStringLiteral("OK"));
             });

@@ -60,8 +60,8 @@ private slots:
                 testing::clickButton(box, QStringLiteral("OK"));
             });
         QCOMPARE(toolkit::messageBox(nullptr, QStringLiteral("ligne 1\rligne 2"),
-                                     QStringLiteral("LE JEU"), texts::kStyleOk),
-                 toolkit::kOk);
+                                     QStringLiteral("LE JEU"), texts::BoxStyle::Ok),
+                 toolkit::BoxAnswer::Ok);
         QVERIFY(*seen);
     }
 
@@ -69,9 +69,10 @@ private slots:
     void yesNoBox_data() {
         QTest::addColumn<QString>("answer"); // a button's text, or "Escape"
         QTest::addColumn<int>("result");
-        QTest::newRow("Oui") << QStringLiteral("Oui") << toolkit::kYes;
-        QTest::newRow("Non") << QStringLiteral("Non") << toolkit::kNo;
-        QTest::newRow("Escape") << QStringLiteral("Escape") << toolkit::kNo;
+        QTest::newRow("Oui") << QStringLiteral("Oui") << static_cast<int>(toolkit::BoxAnswer::Yes);
+        QTest::newRow("Non") << QStringLiteral("Non") << static_cast<int>(toolkit::BoxAnswer::No);
+        QTest::newRow("Escape") << QStringLiteral("Escape")
+                                << static_cast<int>(toolkit::BoxAnswer::No);
     }
     void yesNoBox() {
         QFETCH(QString, answer);
@@ -88,8 +89,9 @@ private slots:
                     testing::clickButton(box, answer);
                 }
             });
-        QCOMPARE(toolkit::messageBox(nullptr, QStringLiteral("Vous avez perdu\rOn recommence ?"),
-                                     QStringLiteral("FIN"), texts::kStyleYesNoQuestion),
+        QCOMPARE(static_cast<int>(toolkit::messageBox(
+                     nullptr, QStringLiteral("Vous avez perdu\rOn recommence ?"),
+                     QStringLiteral("FIN"), texts::BoxStyle::YesNoQuestion)),
                  result);
         QVERIFY(*seen);
     }

@@ -64,16 +64,19 @@ struct Terrain {
         }
         // The massif: the highest crest, left of the centre, far enough to wear snow.
         const double massif = bump(x, z, -1150, 6400, 2300, 1500);
-        if (massif > 0)
+        if (massif > 0) {
             h += massif * (540 + 170 * terrainNoise.ridged(x / 900, z / 900 + 7, 6));
+        }
         // A far range closing the view on the left.
         const double far = smoothstep(7000, 9000, z) * (1 - smoothstep(-0.02, 0.10, dir));
-        if (far > 0)
+        if (far > 0) {
             h += far * (300 + 240 * terrainNoise.ridged(x / 1800 + 9, z / 1800, 5));
+        }
         // Raise the near ridge.
         const double ridge = ridgeWeight(x, z);
-        if (ridge > 0)
+        if (ridge > 0) {
             h += ridge * (236 + 90 * terrainNoise.ridged(x / 260 + 5, z / 260, 5));
+        }
         return h;
     }
 };
@@ -138,11 +141,13 @@ void castTerrain(std::vector<Sample>& out) {
             const double x = dir * z;
             const double ground = t.height(x, z);
             const double row = horizon + (kCamHeight - ground) * focal / z;
-            if (row >= lowest)
+            if (row >= lowest) {
                 continue;
+            }
             const Rgb c = groundColour(t, x, z, ground);
-            for (int py = std::max(0, static_cast<int>(std::ceil(row))); py < lowest; ++py)
+            for (int py = std::max(0, static_cast<int>(std::ceil(row))); py < lowest; ++py) {
                 out[static_cast<std::size_t>(py * w + px)] = {c, z};
+            }
             lowest = std::max(0.0, std::ceil(row));
         }
     }
@@ -169,14 +174,16 @@ Rgb skyAt(double x, double y) {
     for (int i = 0; i < 4; ++i) {
         const Layer& l = layers[i];
         const double fall = 1 - std::min(1.0, std::fabs(y - l.centre) / l.halfHeight);
-        if (fall <= 0)
+        if (fall <= 0) {
             continue;
+        }
         const double u = x / l.sx + i * 7.1, v = y / l.sy + i * 3.3;
         const double n = cloudNoise.fbm(u, v, 6, 0.55);
         const double density =
             smoothstep(l.cover, l.cover + 0.22, n * std::sqrt(fall) - 0.12 * (1 - fall));
-        if (density <= 0)
+        if (density <= 0) {
             continue;
+        }
         // Lit from above: where the cloud thins upwards it is bright, its belly is grey.
         const double above = cloudNoise.fbm(u, v - 0.3, 6, 0.55);
         const double belly = std::clamp((n - above) * 3.0 + 0.45, 0.0, 1.0);
@@ -205,10 +212,12 @@ void plantTrees(QImage& image, const std::vector<Sample>& ground) {
         const double tz = rng.range(kNear, 1600), tx = tz * rng.range(-0.66, 0.66);
         const double grove = treeNoise.fbm(tx / 300, tz / 240, 5);
         const Rgb crown = crowns[rng.below(7)] * rng.range(0.86, 1.08);
-        if (grove < 0.02 + 0.25 * rng.uniform() && rng.uniform() > 0.03)
+        if (grove < 0.02 + 0.25 * rng.uniform() && rng.uniform() > 0.03) {
             continue;
-        if (t.height(tx, tz) > 230 || ridgeWeight(tx, tz) > 0.25)
+        }
+        if (t.height(tx, tz) > 230 || ridgeWeight(tx, tz) > 0.25) {
             continue;
+        }
         trees.push_back({tx, tz, crown});
     }
     // Far trees first, so that near ones cover them.
@@ -218,15 +227,18 @@ void plantTrees(QImage& image, const std::vector<Sample>& ground) {
         const double cx = w / 2.0 + tree.x * focal / tree.z;
         const double cy = horizon + (kCamHeight - foot) * focal / tree.z;
         const int fx = static_cast<int>(cx), fy = static_cast<int>(cy);
-        if (fx < 0 || fx >= w || fy < 0 || fy >= h)
+        if (fx < 0 || fx >= w || fy < 0 || fy >= h) {
             continue;
-        if (std::fabs(ground[static_cast<std::size_t>(fy * w + fx)].depth - tree.z) > 40)
-            continue;                          // a hill hides the foot
+        }
+        if (std::fabs(ground[static_cast<std::size_t>(fy * w + fx)].depth - tree.z) > 40) {
+            continue; // a hill hides the foot
+        }
         const double r = 6.0 * focal / tree.z; // crown radius in pixels
         for (int y = static_cast<int>(cy - 3.4 * r); y <= static_cast<int>(cy + r); ++y) {
             for (int x = static_cast<int>(cx - 1.6 * r); x <= static_cast<int>(cx + 2.2 * r); ++x) {
-                if (x < 0 || x >= w || y < 0 || y >= h)
+                if (x < 0 || x >= w || y < 0 || y >= h) {
                     continue;
+                }
                 const double dx = (x + 0.5 - cx) / r, dy = (y + 0.5 - (cy - 1.9 * r)) / (1.3 * r);
                 const double d = dx * dx + dy * dy;
                 Rgb here = Rgb::of(image.pixel(x, y));
@@ -243,8 +255,9 @@ void plantTrees(QImage& image, const std::vector<Sample>& ground) {
                     // The shadow the crown throws on the slope, away from the sun.
                     const double sx = (x + 0.5 - cx - 0.9 * r) / (1.3 * r),
                                  sy = (y + 0.5 - cy) / (0.4 * r + 1);
-                    if (sx * sx + sy * sy <= 1.0)
+                    if (sx * sx + sy * sy <= 1.0) {
                         here = here * 0.7;
+                    }
                 }
                 image.setPixel(x, y, here.rgb());
             }
@@ -267,8 +280,9 @@ void setBoulder(QImage& image) {
             1 + 0.08 * rock.fbm(std::cos(angle) * 2.2 + 5, std::sin(angle) * 2.2, 4);
         const double dx = (x - cx) / (rx * wobble), dy = (y - cy) / (ry * wobble);
         const double d2 = dx * dx + dy * dy;
-        if (d2 >= 1)
+        if (d2 >= 1) {
             return -1.0;
+        }
         const double lumps = rock.fbm(x / (60 * s), y / (45 * s), 4);
         const double facets = rock.ridged(x / (34 * s) + 7, y / (26 * s), 3);
         return std::sqrt(1 - d2) + 0.22 * lumps + 0.06 * facets;
@@ -280,8 +294,9 @@ void setBoulder(QImage& image) {
                 // Its shadow on the ground, to the right.
                 const double sx = (x - cx - 34 * s) / (rx * 1.04),
                              sy = (y - cy - 8 * s) / (ry * 0.92);
-                if (sx * sx + sy * sy < 1.0)
+                if (sx * sx + sy * sy < 1.0) {
                     image.setPixel(x, y, (Rgb::of(image.pixel(x, y)) * 0.55).rgb());
+                }
                 continue;
             }
             // The normal from the height field; the rim, where it falls away, shades itself.
@@ -297,13 +312,15 @@ void setBoulder(QImage& image) {
                 std::clamp((0.6 * hx / len + 0.55 * hy / len + 0.58 / len), 0.0, 1.0);
             Rgb c = mix(grey, brown,
                         smoothstep(-0.2, 0.3, colourNoise.fbm(x / (40 * s), y / (30 * s), 4)));
-            if (colourNoise.fbm(x / (11 * s) + 20, y / (9 * s), 3) > 0.3)
+            if (colourNoise.fbm(x / (11 * s) + 20, y / (9 * s), 3) > 0.3) {
                 c = mix(c, lichen, 0.45);
+            }
             c = c * ((0.25 + 0.95 * lambert) *
                      (0.9 + 0.2 * detailNoise.at(x / (1.3 * s), y / (1.3 * s))));
             // Cracks: thin dark lines where a ridged field peaks.
-            if (rock.ridged(x / (70 * s) + 3, y / (50 * s) + 3, 2) > 0.965)
+            if (rock.ridged(x / (70 * s) + 3, y / (50 * s) + 3, 2) > 0.965) {
                 c = crackColour;
+            }
             image.setPixel(x, y, c.rgb());
         }
     }
@@ -316,25 +333,29 @@ QImage paintBackground() {
     std::vector<Sample> ground(static_cast<std::size_t>(w * h), Sample{Rgb{}, 0});
     castTerrain(ground);
     QImage big(w, h, QImage::Format_RGB32);
-    for (int y = 0; y < h; ++y)
+    for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             const Sample& g = ground[static_cast<std::size_t>(y * w + x)];
             big.setPixel(x, y,
                          g.depth > 0 ? g.colour.rgb()
                                      : skyAt((x + 0.5) / kSuper, (y + 0.5) / kSuper).rgb());
         }
+    }
     plantTrees(big, ground);
     setBoulder(big);
     // Averaged down 2 x 2. Where all four samples are the flat sky colour, the pixel keeps it
     // exactly.
     QImage image(kW, kH, QImage::Format_RGB32);
-    for (int y = 0; y < kH; ++y)
+    for (int y = 0; y < kH; ++y) {
         for (int x = 0; x < kW; ++x) {
             Rgb sum;
-            for (int j = 0; j < kSuper; ++j)
-                for (int i = 0; i < kSuper; ++i)
+            for (int j = 0; j < kSuper; ++j) {
+                for (int i = 0; i < kSuper; ++i) {
                     sum = sum + Rgb::of(big.pixel(x * kSuper + i, y * kSuper + j));
+                }
+            }
             image.setPixel(x, y, (sum * (1.0 / (kSuper * kSuper))).rgb());
         }
+    }
     return quantise(image, {.keep = {kSky}, .exclusive = {}, .dither = true});
 }

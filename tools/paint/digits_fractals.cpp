@@ -16,8 +16,9 @@ double escape(Complex z, Complex c, int power, int limit) {
     for (int i = 0; i < limit; ++i) {
         z = power == 2 ? z * z + c : z * z * z + c;
         const double m = std::norm(z);
-        if (m > 256.0)
+        if (m > 256.0) {
             return i + 1 - std::log2(std::log2(m) / 2.0) / std::log2(double(power));
+        }
     }
     return -1;
 }
@@ -27,9 +28,11 @@ double escape(Complex z, Complex c, int power, int limit) {
 template <class F> QImage supersampled(int size, F f) {
     return paintPixels(size, size, [&](double x, double y) {
         Rgb sum;
-        for (int j = -1; j <= 1; ++j)
-            for (int i = -1; i <= 1; ++i)
+        for (int j = -1; j <= 1; ++j) {
+            for (int i = -1; i <= 1; ++i) {
                 sum = sum + f(x + i / 3.0, y + j / 3.0);
+            }
+        }
         const Rgb mean = sum * (1.0 / 9.0);
         const Rgb first = f(x - 1 / 3.0, y - 1 / 3.0);
         // Exactness where all samples agree: averaging in reals would round the same anyway,
@@ -54,10 +57,12 @@ QImage mandelbrotGround(int size) {
         // The set lies across the picture, its main bulb on the right, as it is always shown.
         const Complex c(-0.72 + (x - size / 2.0) * scale, (y - size / 2.0) * scale);
         const double mu = escape(0, c, 2, 200);
-        if (mu < 0)
+        if (mu < 0) {
             return body;
-        if (mu < 3.5)
+        }
+        if (mu < 3.5) {
             return ground;
+        }
         // From the ground inwards: cyan, green, yellow, white at the very edge of the body.
         const double t = std::clamp((mu - 3.5) / 22.0, 0.0, 1.0);
         return ramp({ground, cyan, green, yellow, white}, std::sqrt(t));
@@ -99,12 +104,14 @@ QImage branchingGround(int size) {
         const double nx = m->a * x + m->b * y + m->e, ny = m->c * x + m->d * y + m->f;
         x = nx;
         y = ny;
-        if (i < 20)
+        if (i < 20) {
             continue; // the first points have not reached the attractor yet
+        }
         const int px = static_cast<int>(size / 2.0 + x * size * 2.5);
         const int py = static_cast<int>(size + 2 - y * size * 2.1);
-        if (image.rect().contains(px, py))
+        if (image.rect().contains(px, py)) {
             image.setPixel(px, py, specks[rng.below(4)]);
+        }
     }
     return image;
 }
@@ -120,12 +127,15 @@ QImage borderedGround(int size) {
         // Rotated a quarter turn, so the figure stands upright with its lobes to the sides.
         const Complex c((y - size / 2.0) * scale, (x - size / 2.0) * scale);
         const double mu = escape(0, c, 3, 150);
-        if (mu < 0)
+        if (mu < 0) {
             return black;
-        if (mu < 2.2)
+        }
+        if (mu < 2.2) {
             return ground;
-        if (mu < 7)
+        }
+        if (mu < 7) {
             return mix(ground, violet, smoothstep(2.2, 7, mu));
+        }
         return mix(gold, paleGold, std::clamp((mu - 12) / 20.0, 0.0, 1.0));
     });
     for (int i = 0; i < size; ++i) {

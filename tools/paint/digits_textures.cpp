@@ -35,8 +35,9 @@ QImage crackedGround(int size) {
         const double wy = y + 5 * n.fbm(x / 14.0 + 5, y / 14.0, 3);
         const Noise::Cells c = cells.cells(wx / 15.0, wy / 15.0);
         Rgb col = patches[c.id % 5] * (0.9 + 0.15 * n.fbm(x / 4.0, y / 4.0, 3));
-        if (c.second - c.nearest < 0.07)
+        if (c.second - c.nearest < 0.07) {
             col = crack;
+        }
         return col;
     });
 }
@@ -70,8 +71,9 @@ QImage tiledGround(int size) {
         const double u = (x - c) + (y - c), v = (x - c) - (y - c);
         const double fu = std::fabs(std::remainder(u - tile, 2 * tile)),
                      fv = std::fabs(std::remainder(v - tile, 2 * tile));
-        if (fu < 1.6 || fv < 1.6)
+        if (fu < 1.6 || fv < 1.6) {
             return joint * (0.93 + 0.07 * n.at(x / 2.0, y / 2.0));
+        }
         // Each tile has its own shade of fired clay, with cloudy firing marks.
         const int tu = static_cast<int>(std::floor((u + tile) / (2 * tile)));
         const int tv = static_cast<int>(std::floor((v + tile) / (2 * tile)));
@@ -80,8 +82,9 @@ QImage tiledGround(int size) {
         Rgb col = mix(dark, light, 0.25 + 0.5 * own);
         col = mix(col, clay, 0.4 + 0.3 * n.fbm(x / 9.0, y / 9.0, 4));
         // A thin shadow along the tile's lower edges gives it thickness.
-        if (fu < 3.0 || fv < 3.0)
+        if (fu < 3.0 || fv < 3.0) {
             col = col * 0.85;
+        }
         return col;
     });
 }

@@ -51,10 +51,11 @@ QImage toIcon(const QImage& drawing) {
         for (int x = 0; x < drawing.width(); ++x) {
             const QRgb c = drawing.pixel(x, y);
             int index = Clear;
-            if (qAlpha(c) == 255)
+            if (qAlpha(c) == 255) {
                 index = static_cast<int>(
                     std::find(kStandard.begin(), kStandard.end(), c | 0xff000000u) -
                     kStandard.begin());
+            }
             icon.setPixel(x, y, static_cast<uint>(index));
         }
     }
@@ -67,8 +68,9 @@ void outline(QImage& drawing, int top, int bottom) {
     const QImage before = drawing.copy();
     for (int y = top; y <= bottom; ++y) {
         for (int x = 0; x < drawing.width(); ++x) {
-            if (qAlpha(before.pixel(x, y)) != 0)
+            if (qAlpha(before.pixel(x, y)) != 0) {
                 continue;
+            }
             const int d[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
             for (const auto& s : d) {
                 const int nx = x + s[0], ny = y + s[1];
@@ -100,8 +102,9 @@ QImage fromRows(int size, int top, const std::vector<const char*>& rows) {
                              : k == 'W' ? White
                              : k == 'M' ? Maroon
                                         : Clear;
-            if (c != Clear)
+            if (c != Clear) {
                 drawing.setPixel(x, top + static_cast<int>(r), kStandard[c]);
+            }
         }
     }
     return drawing;

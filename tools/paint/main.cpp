@@ -21,10 +21,12 @@ int main(int argc, char** argv) {
     pictures.push_back({"background.png", paintBackground()});
     pictures.push_back({"square-rest.png", paintSquareAtRest()});
     pictures.push_back({"square-lit.png", paintSquareLit()});
-    for (int d = 1; d <= 9; ++d)
+    for (int d = 1; d <= 9; ++d) {
         pictures.push_back({QString("digit-%1.png").arg(d), paintDigit(d)});
-    for (int f = 0; f <= 4; ++f)
+    }
+    for (int f = 0; f <= 4; ++f) {
         pictures.push_back({QString("splash-%1.png").arg(f), paintSplashFrame(f)});
+    }
     for (int size : {32, 16}) {
         pictures.push_back({QString("icon-window-%1.png").arg(size), paintWindowIcon(size)});
         pictures.push_back({QString("icon-splash-%1.png").arg(size), paintSplashIcon(size)});

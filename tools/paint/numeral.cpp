@@ -23,8 +23,9 @@ constexpr double kHeight = 35;
 // height the 1, which has no foot, comes out 15 pixels wide and the others 23 to 25.6. The 1 is
 // widened to 16 and the 4 narrowed to 25, which no eye notices.
 double widthFor(int digit, double natural) {
-    if (digit == 1)
+    if (digit == 1) {
         return 16;
+    }
     return std::round(std::clamp(natural, 22.0, 25.0));
 }
 
@@ -32,12 +33,14 @@ double widthFor(int digit, double natural) {
 
 void loadNumeralFont() {
     QFile file(":/fonts/Roboto-Bold.ttf");
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
         throw std::runtime_error("cannot read the numeral font");
+    }
     // Large, so that the outline is exact before it is scaled down.
     font().loadFromData(file.readAll(), 200, QFont::PreferNoHinting);
-    if (!font().isValid())
+    if (!font().isValid()) {
         throw std::runtime_error("cannot load the numeral font");
+    }
 }
 
 void drawNumeral(QImage& picture, int digit, QColor colour) {

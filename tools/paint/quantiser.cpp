@@ -58,8 +58,9 @@ struct Box {
                 axis = k;
             }
         }
-        if (bins.size() < 2)
+        if (bins.size() < 2) {
             sse = 0;
+        }
     }
 
     Entry mean() const {
@@ -85,22 +86,25 @@ std::vector<Entry> medianCut(std::vector<Bin> bins, int count) {
     while (static_cast<int>(boxes.size()) < count) {
         auto worst = std::max_element(boxes.begin(), boxes.end(),
                                       [](const Box& a, const Box& b) { return a.sse < b.sse; });
-        if (worst->sse <= 0)
+        if (worst->sse <= 0) {
             break;
+        }
         const int axis = worst->axis;
         std::sort(worst->bins.begin(), worst->bins.end(), [axis](const Bin& a, const Bin& b) {
             const int ca = channel(a.colour, axis), cb = channel(b.colour, axis);
             return ca != cb ? ca < cb : a.colour < b.colour;
         });
         double total = 0;
-        for (const Bin& bin : worst->bins)
+        for (const Bin& bin : worst->bins) {
             total += bin.weight;
+        }
         double run = 0;
         std::size_t cut = 1;
         for (; cut < worst->bins.size() - 1; ++cut) {
             run += worst->bins[cut - 1].weight;
-            if (run >= total / 2)
+            if (run >= total / 2) {
                 break;
+            }
         }
         Box upper;
         upper.bins.assign(worst->bins.begin() + static_cast<long>(cut), worst->bins.end());
@@ -110,8 +114,9 @@ std::vector<Entry> medianCut(std::vector<Bin> bins, int count) {
         boxes.push_back(std::move(upper));
     }
     std::vector<Entry> table;
-    for (const Box& box : boxes)
+    for (const Box& box : boxes) {
         table.push_back(box.mean());
+    }
     return table;
 }
 
@@ -120,8 +125,9 @@ int nearest(const std::vector<Entry>& table, std::size_t firstFree, const std::v
     int best = -1;
     double bestD = 1e300;
     for (std::size_t i = 0; i < table.size(); ++i) {
-        if (i < firstFree && !usable[i])
+        if (i < firstFree && !usable[i]) {
             continue;
+        }
         const double d = dist(table[i], r, g, b);
         if (d < bestD) {
             bestD = d;
@@ -153,8 +159,9 @@ QImage quantise(const QImage& picture, const QuantiseOptions& options) {
     std::map<QRgb, int> keptIndex;
     for (QRgb c : options.keep) {
         c = opaque(c);
-        if (keptIndex.count(c))
+        if (keptIndex.count(c)) {
             continue;
+        }
         keptIndex[c] = static_cast<int>(table.size());
         table.push_back({double(qRed(c)), double(qGreen(c)), double(qBlue(c))});
         const bool exclusive = std::any_of(options.exclusive.begin(), options.exclusive.end(),
@@ -166,23 +173,28 @@ QImage quantise(const QImage& picture, const QuantiseOptions& options) {
     std::map<QRgb, double> histogram;
     for (int y = 0; y < h; ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(src.constScanLine(y));
-        for (int x = 0; x < w; ++x)
-            if (!keptIndex.count(opaque(line[x])))
+        for (int x = 0; x < w; ++x) {
+            if (!keptIndex.count(opaque(line[x]))) {
                 histogram[opaque(line[x])] += 1;
+            }
+        }
     }
     const int freeSlots = 256 - static_cast<int>(firstFree);
     const bool exact = static_cast<int>(histogram.size()) <= freeSlots;
     std::vector<Bin> bins;
-    for (const auto& [colour, count] : histogram)
+    for (const auto& [colour, count] : histogram) {
         bins.push_back({colour, count});
+    }
 
     if (exact) {
-        for (const Bin& bin : bins)
+        for (const Bin& bin : bins) {
             table.push_back(
                 {double(qRed(bin.colour)), double(qGreen(bin.colour)), double(qBlue(bin.colour))});
+        }
     } else {
-        for (const Entry& e : medianCut(bins, freeSlots))
+        for (const Entry& e : medianCut(bins, freeSlots)) {
             table.push_back(e);
+        }
         for (int round = 0; round < 30; ++round) {
             std::vector<double> sw(table.size()), sr(table.size()), sg(table.size()),
                 sb(table.size());
@@ -194,9 +206,11 @@ QImage quantise(const QImage& picture, const QuantiseOptions& options) {
                 sg[i] += bin.weight * g;
                 sb[i] += bin.weight * b;
             }
-            for (std::size_t i = firstFree; i < table.size(); ++i)
-                if (sw[i] > 0)
+            for (std::size_t i = firstFree; i < table.size(); ++i) {
+                if (sw[i] > 0) {
                     table[i] = {sr[i] / sw[i], sg[i] / sw[i], sb[i] / sw[i]};
+                }
+            }
         }
     }
 
@@ -207,14 +221,16 @@ QImage quantise(const QImage& picture, const QuantiseOptions& options) {
                       static_cast<int>(std::lround(e.b)));
         // A chosen colour that happened to equal an exclusive one would let the ground pass
         // for part of the numeral; one step of blue is invisible and keeps them apart.
-        if (i >= firstFree && keptIndex.count(c) && !usable[std::size_t(keptIndex[c])])
+        if (i >= firstFree && keptIndex.count(c) && !usable[std::size_t(keptIndex[c])]) {
             c = qRgb(qRed(c), qGreen(c), qBlue(c) > 0 ? qBlue(c) - 1 : 1);
+        }
         colours.push_back(c);
     }
     // Error diffusion must compare against the colours actually written, not the exact means.
     std::vector<Entry> written;
-    for (QRgb c : colours)
+    for (QRgb c : colours) {
         written.push_back({double(qRed(c)), double(qGreen(c)), double(qBlue(c))});
+    }
 
     QImage out(w, h, QImage::Format_Indexed8);
     out.setColorTable(colours);
@@ -227,7 +243,7 @@ QImage quantise(const QImage& picture, const QuantiseOptions& options) {
     // strength falls with the local contrast, as pngquant does with its edge map.
     std::vector<double> strength(static_cast<std::size_t>(w * h), 0.0);
     if (options.dither) {
-        for (int y = 0; y < h; ++y)
+        for (int y = 0; y < h; ++y) {
             for (int x = 0; x < w; ++x) {
                 const QRgb c = src.pixel(x, y);
                 int contrast = 0;
@@ -241,6 +257,7 @@ QImage quantise(const QImage& picture, const QuantiseOptions& options) {
                 strength[static_cast<std::size_t>(y * w + x)] =
                     0.8 * (1 - smoothContrast(contrast));
             }
+        }
     }
     std::unordered_map<QRgb, int> cache;
     for (int y = 0; y < h; ++y) {
@@ -261,11 +278,12 @@ QImage quantise(const QImage& picture, const QuantiseOptions& options) {
             int index;
             if (!options.dither) {
                 auto hit = cache.find(c);
-                if (hit == cache.end())
+                if (hit == cache.end()) {
                     hit = cache
                               .emplace(c, nearest(written, firstFree, usable, qRed(c), qGreen(c),
                                                   qBlue(c)))
                               .first;
+                }
                 index = hit->second;
             } else {
                 const double r = std::clamp(qRed(c) + e[0], 0.0, 255.0);
@@ -273,11 +291,12 @@ QImage quantise(const QImage& picture, const QuantiseOptions& options) {
                 const double b = std::clamp(qBlue(c) + e[2], 0.0, 255.0);
                 const QRgb key = qRgb(int(r), int(g), int(b));
                 auto hit = cache.find(key);
-                if (hit == cache.end())
+                if (hit == cache.end()) {
                     hit = cache
                               .emplace(key,
                                        nearest(written, firstFree, usable, int(r), int(g), int(b)))
                               .first;
+                }
                 index = hit->second;
                 const double d[3] = {r - written[index].r, g - written[index].g,
                                      b - written[index].b};

@@ -41,8 +41,9 @@ template <class F> QImage paintPixels(int w, int h, F f) {
     QImage image(w, h, QImage::Format_RGB32);
     for (int y = 0; y < h; ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < w; ++x)
+        for (int x = 0; x < w; ++x) {
             line[x] = f(x + 0.5, y + 0.5).rgb();
+        }
     }
     return image;
 }

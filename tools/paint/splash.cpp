@@ -13,6 +13,7 @@
 #include <QPainterPath>
 #include <array>
 #include <cmath>
+#include <numbers>
 
 namespace {
 
@@ -50,7 +51,7 @@ QPainterPath star(QPointF centre, double outer, double turn = 0) {
     QPainterPath p;
     for (int i = 0; i < 10; ++i) {
         const double r = i % 2 ? outer * 0.42 : outer;
-        const double a = (turn - 90 + i * 36) * M_PI / 180;
+        const double a = (turn - 90 + i * 36) * std::numbers::pi / 180;
         const QPointF v(centre.x() + r * std::cos(a), centre.y() + r * std::sin(a));
         i ? p.lineTo(v) : p.moveTo(v);
     }
@@ -137,8 +138,9 @@ void drawWizard(QPainter& p, const Pose& pose) {
     p.setBrush(QColor(kStar));
     const std::array<QPointF, 6> stars = {
         {{-8, -62}, {9, -50}, {-14, -32}, {6, -22}, {18, -12}, {-20, -10}}};
-    for (std::size_t i = 0; i < stars.size(); ++i)
+    for (std::size_t i = 0; i < stars.size(); ++i) {
         p.drawPath(star(stars[i], i % 2 ? 4.0 : 5.0, 12.0 * static_cast<double>(i)));
+    }
     p.restore();
 
     // The back arm first, behind the body only when it rests on the chest.
@@ -229,7 +231,7 @@ void drawSparkleArc(QPainter& p) {
     const QColor colours[] = {QColor(255, 80, 80),  QColor(255, 220, 40),  QColor(80, 255, 120),
                               QColor(80, 200, 255), QColor(255, 120, 255), QColor(255, 255, 255)};
     for (int i = 0; i < 16; ++i) {
-        const double a = (200 + i * 9.0) * M_PI / 180;
+        const double a = (200 + i * 9.0) * std::numbers::pi / 180;
         const QPointF c(62 + 46 * std::cos(a), 98 + 70 * std::sin(a));
         p.setPen(QPen(colours[i % 6], 1.2));
         p.drawLine(c - QPointF(2, 0), c + QPointF(2, 0));
@@ -259,7 +261,7 @@ void drawFlash(QPainter& p) {
         QPainterPath path;
         for (int i = 0; i < rays * 2; ++i) {
             const double r = i % 2 ? inner : outer * (0.8 + 0.2 * ((i * 7) % 5) / 4.0);
-            const double a = (turn + i * 180.0 / rays) * M_PI / 180;
+            const double a = (turn + i * 180.0 / rays) * std::numbers::pi / 180;
             const QPointF v(46 + r * std::cos(a), 106 + r * 0.9 * std::sin(a));
             i ? path.lineTo(v) : path.moveTo(v);
         }
@@ -273,65 +275,64 @@ void drawFlash(QPainter& p) {
     burst(34, 18, 7, 0, QColor(255, 240, 40));
 }
 
-Pose poseFor(int frame) {
-    switch (frame) {
-    case 0: // leaning over the pot, a hand on its rim, frowning into it
-        return {.feet = {122, 180},
-                .lean = -22,
-                .frontHand = {64, 114},
-                .backHand = {118, 132},
-                .eyes = Eyes::Frown,
-                .mouth = Mouth::Frown,
-                .shoes = false,
-                .hatOn = true,
-                .hatAt = {},
-                .hatTurn = 0};
-    case 1: // a hand over the rim, the other on his chest, glancing aside
-        return {.feet = {122, 180},
-                .lean = -20,
-                .frontHand = {52, 108},
-                .backHand = {114, 112},
-                .eyes = Eyes::Aside,
-                .mouth = Mouth::Frown,
-                .shoes = false,
-                .hatOn = true,
-                .hatAt = {},
-                .hatTurn = 0};
-    case 2: // jumped back, arms wide, eyes shut, smiling
-        return {.feet = {146, 174},
-                .lean = 0,
-                .frontHand = {104, 60},
-                .backHand = {180, 64},
-                .eyes = Eyes::Shut,
-                .mouth = Mouth::Smile,
-                .shoes = true,
-                .hatOn = true,
-                .hatAt = {},
-                .hatTurn = 0};
-    case 3: // standing, a hand stretched to the pot
-        return {.feet = {140, 180},
-                .lean = -6,
-                .frontHand = {84, 110},
-                .backHand = {150, 120},
-                .eyes = Eyes::Wide,
-                .mouth = Mouth::Frown,
-                .shoes = false,
-                .hatOn = true,
-                .hatAt = {},
-                .hatTurn = 0};
-    default: // blown off his feet, arms flailing, mouth open, the hat flying away
-        return {.feet = {118, 158},
-                .lean = 32,
-                .frontHand = {100, 84},
-                .backHand = {178, 96},
-                .eyes = Eyes::Wide,
-                .mouth = Mouth::Open,
-                .shoes = true,
-                .hatOn = false,
-                .hatAt = {136, 60},
-                .hatTurn = -20};
-    }
-}
+// The wizard in each frame, 0 to 4.
+const std::array<Pose, 5> kPoses = {{
+    // leaning over the pot, a hand on its rim, frowning into it
+    {.feet = {122, 180},
+     .lean = -22,
+     .frontHand = {64, 114},
+     .backHand = {118, 132},
+     .eyes = Eyes::Frown,
+     .mouth = Mouth::Frown,
+     .shoes = false,
+     .hatOn = true,
+     .hatAt = {},
+     .hatTurn = 0},
+    // a hand over the rim, the other on his chest, glancing aside
+    {.feet = {122, 180},
+     .lean = -20,
+     .frontHand = {52, 108},
+     .backHand = {114, 112},
+     .eyes = Eyes::Aside,
+     .mouth = Mouth::Frown,
+     .shoes = false,
+     .hatOn = true,
+     .hatAt = {},
+     .hatTurn = 0},
+    // jumped back, arms wide, eyes shut, smiling
+    {.feet = {146, 174},
+     .lean = 0,
+     .frontHand = {104, 60},
+     .backHand = {180, 64},
+     .eyes = Eyes::Shut,
+     .mouth = Mouth::Smile,
+     .shoes = true,
+     .hatOn = true,
+     .hatAt = {},
+     .hatTurn = 0},
+    // standing, a hand stretched to the pot
+    {.feet = {140, 180},
+     .lean = -6,
+     .frontHand = {84, 110},
+     .backHand = {150, 120},
+     .eyes = Eyes::Wide,
+     .mouth = Mouth::Frown,
+     .shoes = false,
+     .hatOn = true,
+     .hatAt = {},
+     .hatTurn = 0},
+    // blown off his feet, arms flailing, mouth open, the hat flying away
+    {.feet = {118, 158},
+     .lean = 32,
+     .frontHand = {100, 84},
+     .backHand = {178, 96},
+     .eyes = Eyes::Wide,
+     .mouth = Mouth::Open,
+     .shoes = true,
+     .hatOn = false,
+     .hatAt = {136, 60},
+     .hatTurn = -20},
+}};
 
 } // namespace
 
@@ -342,14 +343,17 @@ QImage paintSplashFrame(int frame) {
     p.setRenderHint(QPainter::Antialiasing);
     // Nothing may touch the outer two rows and columns: the frame keeps a black margin.
     p.setClipRect(QRect(2, 2, kSize - 4, kSize - 4));
-    if (frame == 4)
+    if (frame == 4) {
         drawFlash(p);
+    }
     drawPot(p);
-    if (frame == 2)
+    if (frame == 2) {
         drawSparkleArc(p);
-    if (frame == 3)
+    }
+    if (frame == 3) {
         drawRainbowStar(p);
-    drawWizard(p, poseFor(frame));
+    }
+    drawWizard(p, kPoses.at(static_cast<std::size_t>(frame)));
     p.end();
     return quantise(image, {.keep = {kBlack, kSkin, kHat, kRobe, kStar, kPot, kStand, kFlash},
                             .exclusive = {},

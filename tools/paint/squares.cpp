@@ -29,15 +29,17 @@ QImage paintSquareAtRest() {
         const double wave = std::sin((x - y) * 0.075 + 2.2 * n.fbm(x / 40.0 + 4, y / 40.0, 3));
         const double width = std::fabs(wave);
         const double thin = 0.03 + 0.05 * (0.5 + 0.5 * n.at(x / 16.0, y / 16.0 + 9));
-        if (width < thin)
+        if (width < thin) {
             c = vein;
-        else if (width < thin * 2.4)
+        } else if (width < thin * 2.4) {
             c = mix(halo, c, (width - thin) / (thin * 1.4));
+        }
         // A second, fainter family of hair veins at a steeper angle.
         const double hair =
             std::sin((x - 0.6 * y) * 0.16 + 2.5 * n.fbm(x / 25.0, y / 25.0 + 20, 3));
-        if (std::fabs(hair) < 0.03)
+        if (std::fabs(hair) < 0.03) {
             c = mix(c, vein, 0.55);
+        }
         return c;
     });
     return quantise(image, {.keep = {kMarble}, .exclusive = {}, .dither = false});
@@ -62,10 +64,12 @@ QImage paintSquareLit() {
         // Swirls: where a curling field crosses zero, only in the cooler flame.
         const double s =
             curl.fbm(x / 22.0 + 0.8 * std::sin(y / 9.0), y / 22.0 + 0.8 * std::cos(x / 9.0), 2);
-        if (heat < 0.2 && std::fabs(s) < 0.035)
+        if (heat < 0.2 && std::fabs(s) < 0.035) {
             c = mix(swirl, c, std::fabs(s) / 0.035 * 0.5);
-        if (heat > 0.4 && n.at(x / 2.5, y / 2.5) > 0.3)
+        }
+        if (heat > 0.4 && n.at(x / 2.5, y / 2.5) > 0.3) {
             c = glint;
+        }
         return c;
     });
     return quantise(image, {.keep = {kAmber, kOrange}, .exclusive = {}, .dither = false});

@@ -1,7 +1,6 @@
 #include "script_console.h"
 
 #include "core/numbers.h"
-#include "core/texts.h"
 
 #include <ostream>
 #include <utility>
@@ -164,9 +163,7 @@ bool ScriptConsole::run(const std::string& line) {
         endProgram();
     } else if (command == "tick") {
         noArgument();
-        if (interval_ > 0) {
-            engine_.tick();
-        } else {
+        if (!engine_.timerTick()) {
             out_ << "tick ignored: timer stopped\n";
         }
     } else if (command == "key") {
@@ -175,24 +172,24 @@ bool ScriptConsole::run(const std::string& line) {
         if (argument != "oui" && argument != "non") {
             throw ScriptError("answer takes oui or non");
         }
-        answers_.push_back(argument == "oui");
+        answers.push_back(argument == "oui");
     } else if (command == "vitesse" || command == "erreurs") {
-        replies_ = quotedReplies(argument);
+        replies = quotedReplies(argument);
         if (command == "vitesse") {
-            vitesse(engine_, *this);
+            tavelune::vitesse(engine_, *this);
         } else {
-            erreurs(engine_, *this);
+            tavelune::erreurs(engine_, *this);
         }
-        replies_.clear();
+        replies.clear();
+        asked.clear();
     } else if (command == "rules") {
         noArgument();
-        messageBox(texts::kRulesTitle, texts::kRulesText, texts::kStyleOk);
-        engine_.reset();
+        engine_.rules();
     } else {
         throw ScriptError("unknown command: " + command);
     }
 
-    if (ended_) {
+    if (ended) {
         out_.flush();
         return false;
     }
@@ -200,19 +197,19 @@ bool ScriptConsole::run(const std::string& line) {
     return true;
 }
 
+void ScriptConsole::showRules() {
+    messageBox(texts::kRulesTitle, texts::kRulesText, texts::BoxStyle::Ok);
+    MemoryView::showRules();
+}
+
 bool ScriptConsole::askPlayAgain() {
-    messageBox(texts::kGameOverTitle, texts::kGameOverText, texts::kStyleYesNoQuestion);
-    if (answers_.empty()) {
-        throw ScriptError("game-over question with no answer queued");
-    }
-    const bool yes = answers_.front();
-    answers_.pop_front();
-    return yes;
+    messageBox(texts::kGameOverTitle, texts::kGameOverText, texts::BoxStyle::YesNoQuestion);
+    return MemoryView::askPlayAgain();
 }
 
 void ScriptConsole::endProgram() {
     out_ << "end\n";
-    ended_ = true;
+    MemoryView::endProgram();
 }
 
 void ScriptConsole::pointSound(const std::string& path) {
@@ -223,24 +220,21 @@ std::string ScriptConsole::ask(const std::string& prompt, const std::string& tit
                                const std::string& defaultText) {
     out_ << "input " << quoted(title) << ' ' << quoted(prompt) << ' ' << quoted(defaultText)
          << '\n';
-    if (replies_.empty()) {
-        throw ScriptError(title + " asks again with no reply left");
-    }
-    std::string reply = std::move(replies_.front());
-    replies_.pop_front();
-    return reply;
+    return ScriptedBox::ask(prompt, title, defaultText);
 }
 
-void ScriptConsole::messageBox(const std::string& title, const std::string& text, int style) {
-    out_ << "msgbox " << quoted(title) << ' ' << quoted(text) << ' ' << style << '\n';
+void ScriptConsole::messageBox(const std::string& title, const std::string& text,
+                               texts::BoxStyle style) {
+    out_ << "msgbox " << quoted(title) << ' ' << quoted(text) << ' ' << static_cast<int>(style)
+         << '\n';
 }
 
 void ScriptConsole::printState() {
     const GameState& s = engine_.state();
-    out_ << "state score=" << score_ << " erreurs=" << erreur_ << " interval=" << interval_
-         << " etat=" << s.etat << " touche=" << s.touche << " numero=" << s.numero
+    out_ << "state score=" << score << " erreurs=" << erreurs << " interval=" << interval
+         << " etat=" << static_cast<int>(s.etat) << " touche=" << s.touche << " numero=" << s.numero
          << " delai=" << shortestDecimal(s.delai) << " maxerreurs=" << s.maxerreurs
-         << " board=" << board_ << '\n';
+         << " board=" << board << '\n';
     out_.flush();
 }
 
