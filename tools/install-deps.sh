@@ -7,8 +7,10 @@ packages=(
     # build
     cmake g++ make pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
-    # packaging and its checks
-    desktop-file-utils appstream devscripts dpkg-dev
+    # the application icon, rendered from its drawing
+    qt6-svg-dev
+    # packaging and its checks (librsvg draws the icon as desktops do)
+    desktop-file-utils appstream devscripts dpkg-dev librsvg2-bin
     # tests
     libgtest-dev
     # robustness: fuzzing (clang's libFuzzer), memory checks, the key storm on an X server

@@ -21,8 +21,9 @@ expected=(
     "$desktop"
     "$metainfo"
     "$usr/share/doc/tavelune/copyright"
+    "$usr/share/icons/hicolor/scalable/apps/$id.svg"
 )
-for size in 16 32 48 64 128; do
+for size in 16 24 32 48 64 128 256 512; do
     expected+=("$usr/share/icons/hicolor/${size}x${size}/apps/$id.png")
 done
 for file in "${expected[@]}"; do

@@ -1,11 +1,63 @@
-// The installed icon: every size in the hicolor theme is the drawn 16 or 32 pixel icon enlarged by
-// a whole factor, each drawn pixel a solid block, so no size blurs the pixel art or adds colours.
+// The installed application icon: at every size of the hicolor theme, a picture that fills its
+// square on a transparent ground, in the figure's flat colours with its black outline, and that is
+// the scalable drawing rendered at that size. Desktops that draw the scalable icon themselves use
+// librsvg, so the drawing must look the same there as in Qt's renderer, which made the pictures.
 #include <QImage>
 #include <QObject>
+#include <QPainter>
+#include <QProcess>
 #include <QRegularExpression>
-#include <QSet>
 #include <QString>
+#include <QSvgRenderer>
 #include <QTest>
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+const QString kName = QStringLiteral("io.github.tavelune.Tavelune");
+
+QString themeDir() {
+    return qEnvironmentVariable("TAVELUNE_INSTALL_ROOT") +
+           QStringLiteral("/usr/share/icons/hicolor");
+}
+
+QString scalablePath() {
+    return themeDir() + QStringLiteral("/scalable/apps/") + kName + QStringLiteral(".svg");
+}
+
+QImage installed(int size) {
+    return QImage(QStringLiteral("%1/%2x%2/apps/%3.png").arg(themeDir()).arg(size).arg(kName))
+        .convertToFormat(QImage::Format_ARGB32);
+}
+
+QImage renderedByQt(int size) {
+    QSvgRenderer drawing(scalablePath());
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    drawing.render(&painter, QRectF(0, 0, size, size));
+    painter.end();
+    return image.convertToFormat(QImage::Format_ARGB32);
+}
+
+QImage renderedByLibrsvg(int size) {
+    QProcess rsvg;
+    rsvg.start(QStringLiteral("rsvg-convert"),
+               {QStringLiteral("-w"), QString::number(size), QStringLiteral("-h"),
+                QString::number(size), scalablePath()});
+    if (!rsvg.waitForFinished(60000) || rsvg.exitCode() != 0)
+        return {};
+    return QImage::fromData(rsvg.readAllStandardOutput(), "PNG")
+        .convertToFormat(QImage::Format_ARGB32);
+}
+
+int channelGap(QRgb a, QRgb b) {
+    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                     std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+}
+
+} // namespace
 
 class IconTest : public QObject {
     Q_OBJECT
@@ -13,48 +65,112 @@ class IconTest : public QObject {
 private slots:
     void init() { QTest::failOnWarning(QRegularExpression(".*")); }
 
-    void sizeIsTheDrawingEnlarged_data() {
-        QTest::addColumn<int>("size");
-        QTest::addColumn<QString>("drawing");
-        QTest::newRow("16") << 16 << "icon-window-16.png";
-        QTest::newRow("32") << 32 << "icon-window-32.png";
-        QTest::newRow("48") << 48 << "icon-window-16.png";
-        QTest::newRow("64") << 64 << "icon-window-32.png";
-        QTest::newRow("128") << 128 << "icon-window-32.png";
+    void initTestCase() {
+        QVERIFY2(!qEnvironmentVariableIsEmpty("TAVELUNE_INSTALL_ROOT"),
+                 "TAVELUNE_INSTALL_ROOT names the staging folder");
+        QVERIFY2(QSvgRenderer(scalablePath()).isValid(), qPrintable(scalablePath()));
     }
 
-    void sizeIsTheDrawingEnlarged() {
-        QFETCH(int, size);
-        QFETCH(QString, drawing);
-        const QString root = qEnvironmentVariable("TAVELUNE_INSTALL_ROOT");
-        QVERIFY2(!root.isEmpty(), "TAVELUNE_INSTALL_ROOT names the staging folder");
-        const QString path = QStringLiteral("%1/usr/share/icons/hicolor/%2x%2/apps/"
-                                            "io.github.tavelune.Tavelune.png")
-                                 .arg(root)
-                                 .arg(size);
-        const QImage icon = QImage(path).convertToFormat(QImage::Format_ARGB32);
-        const QImage drawn = QImage(QStringLiteral(TAVELUNE_ASSETS_DIR "/") + drawing)
-                                 .convertToFormat(QImage::Format_ARGB32);
-        QVERIFY2(!icon.isNull(), qPrintable(path));
-        QVERIFY(!drawn.isNull());
-        QCOMPARE(icon.size(), QSize(size, size));
-        QCOMPARE(size % drawn.width(), 0);
+    void sizes_data() {
+        QTest::addColumn<int>("size");
+        for (int size : {16, 24, 32, 48, 64, 128, 256, 512})
+            QTest::newRow(qPrintable(QString::number(size))) << size;
+    }
 
-        const int factor = size / drawn.width();
-        QSet<QRgb> colours;
+    // Transparent corners, and the opaque part reaching across nearly the whole square both ways,
+    // centred in it: a round icon that fills its place among the others, not a strip or a speck.
+    void sizes() {
+        QFETCH(int, size);
+        const QImage icon = installed(size);
+        QVERIFY(!icon.isNull());
+        QCOMPARE(icon.size(), QSize(size, size));
+        for (const QPoint corner :
+             {QPoint(0, 0), QPoint(size - 1, 0), QPoint(0, size - 1), QPoint(size - 1, size - 1)})
+            QCOMPARE(qAlpha(icon.pixel(corner)), 0);
+
+        QRect opaque;
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x)
+                if (qAlpha(icon.pixel(x, y)) >= 128)
+                    opaque |= QRect(x, y, 1, 1);
+        QVERIFY2(
+            opaque.width() >= size * 85 / 100 && opaque.height() >= size * 85 / 100,
+            qPrintable(QStringLiteral("opaque %1x%2").arg(opaque.width()).arg(opaque.height())));
+        QVERIFY(std::abs(opaque.center().x() - size / 2) <= size / 10);
+        QVERIFY(std::abs(opaque.center().y() - size / 2) <= size / 10);
+    }
+
+    // The picture installed at each size is the scalable drawing at that size, not an old or
+    // enlarged one.
+    void renderings_data() { sizes_data(); }
+    void renderings() {
+        QFETCH(int, size);
+        const QImage icon = installed(size);
+        QVERIFY(!icon.isNull());
+        QCOMPARE(icon, renderedByQt(size));
+    }
+
+    // librsvg draws the same picture, give or take its anti-aliasing: a shape that one renderer
+    // drew and the other skipped would change far more pixels than the edges do. Below 64 pixels
+    // the edges are most of the picture, so the sizes compared are the larger ones.
+    void sameInLibrsvg_data() {
+        QTest::addColumn<int>("size");
+        for (int size : {64, 128, 512})
+            QTest::newRow(qPrintable(QString::number(size))) << size;
+    }
+    void sameInLibrsvg() {
+        QFETCH(int, size);
+        const QImage qt = renderedByQt(size);
+        const QImage librsvg = renderedByLibrsvg(size);
+        QVERIFY2(!librsvg.isNull(), "rsvg-convert renders the scalable icon");
+        QCOMPARE(librsvg.size(), qt.size());
+        qint64 total = 0;
+        int farApart = 0;
         for (int y = 0; y < size; ++y) {
             for (int x = 0; x < size; ++x) {
-                const QRgb pixel = icon.pixel(x, y);
-                if (pixel != drawn.pixel(x / factor, y / factor))
-                    QFAIL(qPrintable(QStringLiteral("pixel %1,%2 is not the drawn pixel %3,%4")
-                                         .arg(x)
-                                         .arg(y)
-                                         .arg(x / factor)
-                                         .arg(y / factor)));
-                colours.insert(pixel);
+                const int gap = channelGap(qt.pixel(x, y), librsvg.pixel(x, y));
+                total += gap;
+                farApart += gap > 64 ? 1 : 0;
             }
         }
-        QVERIFY(colours.size() <= 16);
+        const double meanGap = double(total) / (size * size);
+        const double farShare = double(farApart) / (size * size);
+        QVERIFY2(meanGap < 4.0, qPrintable(QStringLiteral("mean gap %1").arg(meanGap)));
+        QVERIFY2(farShare < 0.005, qPrintable(QStringLiteral("share far apart %1").arg(farShare)));
+    }
+
+    // From 64 pixels up the figure keeps its flat colours: the hero's blue suit, red cape, yellow
+    // hair and belt, white face and fist, and the black outline round every shape, each as
+    // solid pixels, not only blended at edges.
+    void colours_data() {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<QRgb>("colour");
+        QTest::addColumn<double>("share");
+        const struct {
+            const char* name;
+            QRgb colour;
+            double share; // of the whole square, at least
+        } colours[] = {{"outline", qRgb(0, 0, 0), 0.05},
+                       {"suit", qRgb(0, 0, 255), 0.02},
+                       {"cape", qRgb(255, 0, 0), 0.04},
+                       {"hair", qRgb(255, 255, 0), 0.003},
+                       {"face", qRgb(255, 255, 255), 0.003}};
+        for (int size : {64, 128, 512})
+            for (const auto& c : colours)
+                QTest::addRow("%d %s", size, c.name) << size << c.colour << c.share;
+    }
+    void colours() {
+        QFETCH(int, size);
+        QFETCH(QRgb, colour);
+        QFETCH(double, share);
+        const QImage icon = installed(size);
+        QVERIFY(!icon.isNull());
+        int count = 0;
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x)
+                count += channelGap(icon.pixel(x, y), colour) <= 8 ? 1 : 0;
+        QVERIFY2(count >= share * size * size,
+                 qPrintable(QStringLiteral("%1 of %2 pixels").arg(count).arg(size * size)));
     }
 };
 
