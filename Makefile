@@ -19,7 +19,7 @@ SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:chec
 # Characters in the long key storm (make storm); make test sends 1000.
 STORM_CHARACTERS ?= 20000
 
-.PHONY: all deps configure build run test clean test-sanitize fuzz-build test-fuzz fuzz storm assets sounds package bench
+.PHONY: all deps configure build run test clean test-sanitize fuzz-build test-fuzz fuzz storm assets sounds screenshots package bench
 
 all: build
 
@@ -72,6 +72,11 @@ assets: sounds
 sounds: configure
 	@cmake --build $(BUILD_DIR) --target tavelune-sound -j $(JOBS)
 	@$(BUILD_DIR)/tools/sound/tavelune-sound assets/sounds
+
+# Takes the screenshots of the metainfo again, from the real game (packaging/screenshots/).
+screenshots: configure
+	@cmake --build $(BUILD_DIR) --target tavelune tavelune-script -j $(JOBS)
+	@bash tools/screenshots.sh $(BUILD_DIR)/ui/tavelune $(BUILD_DIR)/tools/script/tavelune-script packaging/screenshots
 
 # The Debian package, from a Release build of its own (hardened); it lands in $(PACKAGE_DIR).
 package: deps

@@ -38,8 +38,17 @@ if grep -Eq 'error:|warning:' <<<"$report"; then fail "desktop-file-validate rep
 [[ -z $report ]] || echo "$report"
 
 # appstreamcli fails on warnings too; validate-tree also checks the metainfo against the
-# desktop entry it launches.
-appstreamcli validate --no-net "$metainfo" || fail "appstreamcli validate"
+# desktop entry it launches. Its pedantic remarks are read as well, and only two are accepted:
+# - cid-contains-uppercase-letter: the id is the game's name on the desktop since its first
+#   release (menu entry, icon, the running program's application id); a new id would make it
+#   another application to software centres.
+# - unknown-tag developer: Debian 12's validator predates the <developer> element, which newer
+#   ones ask for in place of <developer_name>.
+report=$(appstreamcli validate --pedantic --no-net "$metainfo" 2>&1) || fail "appstreamcli validate"
+echo "$report"
+remarks=$(grep -E '^[EWIP]: ' <<<"$report" |
+    grep -Ev ": cid-contains-uppercase-letter $id\$|: unknown-tag developer\$" || true)
+[[ -z $remarks ]] || fail "appstreamcli validate --pedantic remarks: $remarks"
 appstreamcli validate-tree --no-net "$root" || fail "appstreamcli validate-tree"
 
 key() { sed -n "s/^$1=//p" "$desktop"; }

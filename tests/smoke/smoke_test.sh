@@ -6,49 +6,16 @@
 set -euo pipefail
 
 game=$(realpath "$1")
-if [[ -z "${TAVELUNE_SMOKE_INSIDE:-}" ]]; then
-    export TAVELUNE_SMOKE_INSIDE=1
-    # A random first display number, so that X servers of tests run side by side do not race
-    # for the same one.
-    exec xvfb-run -a -n $((100 + RANDOM % 400)) -s "-screen 0 1024x768x24" bash "$0" "$game"
-fi
+source "$(dirname "$0")/x11_session.sh"
+run_on_xvfb "$game"
 
 fail() {
     echo "smoke: $*" >&2
     exit 1
 }
 
-# Polls a command for up to $1 seconds; prints its output once it succeeds with some.
-wait_for() {
-    local seconds=$1
-    shift
-    local output
-    for ((i = 0; i < seconds * 10; i++)); do
-        if output=$("$@" 2>/dev/null) && [[ -n $output ]]; then
-            echo "$output"
-            return 0
-        fi
-        sleep 0.1
-    done
-    return 1
-}
-
-wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -o '0x[0-9a-f]*'; }
-splash_window() {
-    local id
-    for id in $(xdotool search --onlyvisible --class tavelune); do
-        xwininfo -id "$id" | grep -q 'Width: 187' && xwininfo -id "$id" | grep -q 'Height: 187' &&
-            echo "$id" && return 0
-    done
-    return 1
-}
-game_window() { xdotool search --onlyvisible --name '^Tavelune$' | head -n 1; }
-value() { xwininfo -id "$1" | awk -F: -v key="$2" '$1 ~ key { gsub(/ /, "", $2); print $2 }'; }
-
-openbox >/dev/null 2>&1 &
-openbox_pid=$!
-trap 'kill "$openbox_pid" 2>/dev/null || true; [[ -n ${game_pid:-} ]] && kill "$game_pid" 2>/dev/null || true' EXIT
-wait_for 10 wm_running >/dev/null || fail "openbox did not start"
+trap 'kill "${openbox_pid:-}" 2>/dev/null || true; [[ -n ${game_pid:-} ]] && kill "$game_pid" 2>/dev/null || true' EXIT
+start_openbox || fail "openbox did not start"
 
 QT_QPA_PLATFORM=xcb "$game" &
 game_pid=$!

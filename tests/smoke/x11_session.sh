@@ -1,0 +1,48 @@
+# Helpers to run the real game on a private X server under openbox and follow its windows; sourced
+# by the smoke test and by tools/screenshots.sh. The sourcing script calls run_on_xvfb first.
+
+# Runs the sourcing script again inside a fresh Xvfb of 1024x768, with the same arguments, and
+# ends the current one with its status. Inside, it returns and the script goes on.
+run_on_xvfb() {
+    if [[ -z "${TAVELUNE_X11_INSIDE:-}" ]]; then
+        export TAVELUNE_X11_INSIDE=1
+        # A random first display number, so that X servers of tests run side by side do not race
+        # for the same one.
+        exec xvfb-run -a -n $((100 + RANDOM % 400)) -s "-screen 0 1024x768x24" bash "$0" "$@"
+    fi
+}
+
+# Polls a command for up to $1 seconds; prints its output once it succeeds with some.
+wait_for() {
+    local seconds=$1
+    shift
+    local output
+    for ((i = 0; i < seconds * 10; i++)); do
+        if output=$("$@" 2>/dev/null) && [[ -n $output ]]; then
+            echo "$output"
+            return 0
+        fi
+        sleep 0.1
+    done
+    return 1
+}
+
+wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -o '0x[0-9a-f]*'; }
+splash_window() {
+    local id
+    for id in $(xdotool search --onlyvisible --class tavelune); do
+        xwininfo -id "$id" | grep -q 'Width: 187' && xwininfo -id "$id" | grep -q 'Height: 187' &&
+            echo "$id" && return 0
+    done
+    return 1
+}
+game_window() { xdotool search --onlyvisible --name '^Tavelune$' | head -n 1; }
+# value WINDOW KEY: a figure of xwininfo's report on WINDOW, such as Width.
+value() { xwininfo -id "$1" | awk -F: -v key="$2" '$1 ~ key { gsub(/ /, "", $2); print $2 }'; }
+
+# Starts openbox and waits until it manages the screen; its process id is in openbox_pid.
+start_openbox() {
+    openbox >/dev/null 2>&1 &
+    openbox_pid=$!
+    wait_for 10 wm_running >/dev/null
+}
