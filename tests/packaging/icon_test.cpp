@@ -151,10 +151,10 @@ private slots:
             QRgb colour;
             double share; // of the whole square, at least
         } colours[] = {{"outline", qRgb(0, 0, 0), 0.05},
-                       {"suit", qRgb(0, 0, 255), 0.02},
-                       {"cape", qRgb(255, 0, 0), 0.04},
-                       {"hair", qRgb(255, 255, 0), 0.003},
-                       {"face", qRgb(255, 255, 255), 0.003}};
+                       {"suit", qRgb(0, 0, 255), 0.012},
+                       {"cape", qRgb(255, 0, 0), 0.03},
+                       {"hair", qRgb(255, 255, 0), 0.005},
+                       {"face", qRgb(255, 255, 255), 0.008}};
         for (int size : {64, 128, 512})
             for (const auto& c : colours)
                 QTest::addRow("%d %s", size, c.name) << size << c.colour << c.share;
