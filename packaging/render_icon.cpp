@@ -1,7 +1,10 @@
 // Renders the scalable application icon at each size the hicolor theme lists, for desktops and
 // tools that take a picture rather than the drawing, and lays every size out on a contact sheet
-// for review. Any complaint of the SVG renderer fails the run: a shape that it skips would be
-// missing from every picture.
+// for review. Any complaint of the SVG renderer, such as a reference it cannot resolve, fails the
+// run; what it skips without a word (it knows only SVG Tiny), the icon test finds by comparing its
+// pictures with librsvg's.
+#include "icon_render.h"
+
 #include <QDir>
 #include <QImage>
 #include <QPainter>
@@ -16,15 +19,6 @@ namespace {
 void failOnMessage(QtMsgType, const QMessageLogContext&, const QString& message) {
     std::fprintf(stderr, "tavelune-render-icon: %s\n", qPrintable(message));
     std::exit(1);
-}
-
-QImage render(QSvgRenderer& drawing, int size) {
-    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    drawing.render(&painter, QRectF(0, 0, size, size));
-    painter.end();
-    return image.convertToFormat(QImage::Format_ARGB32);
 }
 
 // Every size from the smallest on, twice, on a light ground and on a dark one: first as it is
@@ -85,7 +79,7 @@ int main(int argc, char* argv[]) {
         const QString folder = QStringLiteral("%1x%1/apps").arg(size);
         const QString file =
             out.filePath(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
-        icons.push_back(render(drawing, size));
+        icons.push_back(renderIcon(drawing, size));
         if (!out.mkpath(folder) || !icons.back().save(file, "PNG")) {
             std::fprintf(stderr, "%s: cannot write %s\n", argv[0], qPrintable(file));
             return 1;

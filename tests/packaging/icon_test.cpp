@@ -2,9 +2,10 @@
 // square on a transparent ground, in the figure's flat colours with its black outline, and that is
 // the scalable drawing rendered at that size. Desktops that draw the scalable icon themselves use
 // librsvg, so the drawing must look the same there as in Qt's renderer, which made the pictures.
+#include "icon_render.h"
+
 #include <QImage>
 #include <QObject>
-#include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QString>
@@ -33,12 +34,7 @@ QImage installed(int size) {
 
 QImage renderedByQt(int size) {
     QSvgRenderer drawing(scalablePath());
-    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    drawing.render(&painter, QRectF(0, 0, size, size));
-    painter.end();
-    return image.convertToFormat(QImage::Format_ARGB32);
+    return renderIcon(drawing, size);
 }
 
 QImage renderedByLibrsvg(int size) {
