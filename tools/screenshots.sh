@@ -39,13 +39,9 @@ splash_shot=$(mktemp --suffix=.png)
 import -window root "$splash_shot"
 
 window=$(wait_for 15 game_window) || fail "the game window did not map"
-extents=$(wait_for 5 xprop -id "$window" _NET_FRAME_EXTENTS | grep -o '[0-9]*, [0-9]*, [0-9]*, [0-9]*') ||
-    fail "openbox did not frame the game window"
-IFS=', ' read -r left right top bottom <<<"$extents"
-sleep 0.5 # let a re-centring after the framing settle
-frame="$(($(value "$window" Width) + left + right))x$(($(value "$window" Height) + top + bottom))"
-frame+="+$(($(value "$window" 'Absolute upper-left X') - left))"
-frame+="+$(($(value "$window" 'Absolute upper-left Y') - top))"
+geometry=$(frame_geometry "$window") || fail "openbox did not frame the game window"
+read -r x y width height <<<"$geometry"
+frame=${width}x${height}+${x}+${y}
 # Without the time stamps that ImageMagick writes, a file changes only when its picture does.
 shoot() { import -window root -crop "$frame" +repage -strip "$out/$1"; }
 convert "$splash_shot" -crop "$frame" +repage -strip "$out/introduction.png"

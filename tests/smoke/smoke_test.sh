@@ -35,14 +35,8 @@ kill -0 "$game_pid" || fail "the program ended at the hand-over"
 echo "smoke: game window mapped"
 
 # Centred as the player sees it: the frame's gaps to the screen's edges differ by a pixel at most.
-extents=$(wait_for 5 xprop -id "$window" _NET_FRAME_EXTENTS | grep -o '[0-9]*, [0-9]*, [0-9]*, [0-9]*') ||
-    fail "the window manager did not frame the game window"
-IFS=', ' read -r left right top bottom <<<"$extents"
-sleep 0.5 # let a re-centring after the framing settle
-x=$(($(value "$window" 'Absolute upper-left X') - left))
-y=$(($(value "$window" 'Absolute upper-left Y') - top))
-width=$(($(value "$window" Width) + left + right))
-height=$(($(value "$window" Height) + top + bottom))
+geometry=$(frame_geometry "$window") || fail "the window manager did not frame the game window"
+read -r x y width height <<<"$geometry"
 gap_x=$((1024 - width - 2 * x))
 gap_y=$((768 - height - 2 * y))
 ((gap_x >= -1 && gap_x <= 1 && gap_y >= -1 && gap_y <= 1)) ||

@@ -40,6 +40,18 @@ game_window() { xdotool search --onlyvisible --name '^Tavelune$' | head -n 1; }
 # value WINDOW KEY: a figure of xwininfo's report on WINDOW, such as Width.
 value() { xwininfo -id "$1" | awk -F: -v key="$2" '$1 ~ key { gsub(/ /, "", $2); print $2 }'; }
 
+# frame_geometry WINDOW: where the window manager's frame round WINDOW stands, as
+# "X Y WIDTH HEIGHT", once the window is framed and settled; fails if it is never framed.
+frame_geometry() {
+    local extents left right top bottom
+    extents=$(wait_for 5 xprop -id "$1" _NET_FRAME_EXTENTS | grep -o '[0-9]*, [0-9]*, [0-9]*, [0-9]*') ||
+        return 1
+    IFS=', ' read -r left right top bottom <<<"$extents"
+    sleep 0.5 # let a re-centring after the framing settle
+    echo "$(($(value "$1" 'Absolute upper-left X') - left)) $(($(value "$1" 'Absolute upper-left Y') - top))" \
+        "$(($(value "$1" Width) + left + right)) $(($(value "$1" Height) + top + bottom))"
+}
+
 # Starts openbox and waits until it manages the screen; its process id is in openbox_pid.
 start_openbox() {
     openbox >/dev/null 2>&1 &
