@@ -10,20 +10,18 @@ namespace tavelune {
 
 namespace {
 
-// The options that Qt reads for every application, as its documentation lists them; Qt accepts
-// them with one dash or two.
+using namespace std::string_view_literals;
+
+// The options that Qt reads for every application, as its documentation lists them. Qt reads
+// several of them with two dashes as well, so either form is let through.
 constexpr std::array kQtOptionsWithValue{
-    std::string_view{"platform"},        std::string_view{"platformpluginpath"},
-    std::string_view{"platformtheme"},   std::string_view{"plugin"},
-    std::string_view{"qwindowgeometry"}, std::string_view{"qwindowicon"},
-    std::string_view{"qwindowtitle"},    std::string_view{"session"},
-    std::string_view{"display"},         std::string_view{"geometry"},
-    std::string_view{"style"},           std::string_view{"stylesheet"},
+    "platform"sv,        "platformpluginpath"sv, "platformtheme"sv, "plugin"sv,
+    "qwindowgeometry"sv, "qwindowicon"sv,        "qwindowtitle"sv,  "session"sv,
+    "display"sv,         "geometry"sv,           "style"sv,         "stylesheet"sv,
 };
-constexpr std::array kQtFlags{std::string_view{"reverse"}, std::string_view{"widgetcount"}};
+constexpr std::array kQtFlags{"reverse"sv, "widgetcount"sv};
 // Written -name=value, in one word.
-constexpr std::array kQtOptionsJoined{std::string_view{"style="}, std::string_view{"stylesheet="},
-                                      std::string_view{"qmljsdebugger="}};
+constexpr std::array kQtOptionsJoined{"style="sv, "stylesheet="sv, "qmljsdebugger="sv};
 
 constexpr char kHelp[] =
     "Utilisation : tavelune [OPTION]\n"
