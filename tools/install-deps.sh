@@ -9,8 +9,9 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
     # the application icon, rendered from its drawing
     qt6-svg-dev
-    # packaging and its checks (librsvg draws the icon as desktops do)
-    desktop-file-utils appstream devscripts dpkg-dev librsvg2-bin
+    # packaging and its checks (librsvg draws the icon as desktops do; lintian, and man-db and
+    # groff for the manual pages)
+    desktop-file-utils appstream devscripts dpkg-dev librsvg2-bin lintian man-db groff-base
     # tests
     libgtest-dev
     # robustness: fuzzing (clang's libFuzzer), memory checks, the key storm on an X server

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # check_deb.sh WORK_DIR VERSION: builds the Debian package as `make package` does, in
-# WORK_DIR/build, and checks it: its control fields, its dependencies against this machine, its
-# files (owned by root, none writable by others), their layout once unpacked, the hardening of the
-# program, and a clean install and removal with dpkg in a throwaway root.
+# WORK_DIR/build, and checks it: lintian finds no error and no warning; its control fields, its
+# dependencies against this machine, its files (owned by root, none writable by others, matching
+# their checksums), their layout once unpacked, its changelog, the hardening of the program, and a
+# clean install and removal with dpkg in a throwaway root.
 set -euo pipefail
 work=${1:?usage: check_deb.sh WORK_DIR VERSION}
 version=${2:?usage: check_deb.sh WORK_DIR VERSION}
@@ -17,10 +18,15 @@ bash "$here/../../packaging/build-deb.sh" "$work/build"
 deb=$(ls "$work"/build/*.deb)
 dpkg-deb --info "$deb"
 
+# Debian's own checker of packages; an override in the package silences a tag only with its
+# reason written beside it (packaging/lintian-overrides).
+lintian --fail-on error,warning "$deb" || fail "lintian"
+
 field() { dpkg-deb --field "$deb" "$1"; }
 [[ $(field Package) == tavelune ]] || fail "Package is $(field Package)"
 [[ $(field Version) == "$version-"* ]] || fail "Version $(field Version) is not $version"
 [[ $(field Section) == games ]] || fail "Section is $(field Section)"
+[[ $(field Priority) == optional ]] || fail "Priority is $(field Priority)"
 [[ -n $(field Maintainer) ]] || fail "no Maintainer"
 [[ $(field Description | wc -l) -ge 2 ]] || fail "Description has no long description"
 # dpkg-shlibdeps must have found the Qt libraries; the X11 platform plugin is named by hand.
@@ -43,13 +49,23 @@ done < <(dpkg-deb --contents "$deb")
 
 rm -rf "$work/unpacked"
 dpkg-deb -x "$deb" "$work/unpacked"
-bash "$here/check_tree.sh" "$work/unpacked" "$version" || fail "unpacked layout"
+bash "$here/check_tree.sh" "$work/unpacked" "$version" games || fail "unpacked layout"
+rm -rf "$work/control"
+dpkg-deb --control "$deb" "$work/control"
+(cd "$work/unpacked" && md5sum --check --quiet "$work/control/md5sums") || fail "md5sums"
+# The newest changelog entry is this very package, signed by its maintainer.
+zcat "$work/unpacked/usr/share/doc/tavelune/changelog.Debian.gz" >"$work/changelog"
+entry() { dpkg-parsechangelog --file "$work/changelog" --show-field "$1"; }
+[[ $(entry Version) == "$(field Version)" ]] ||
+    fail "the changelog's newest entry is $(entry Version), the package $(field Version)"
+[[ $(entry Maintainer) == "$(field Maintainer)" ]] ||
+    fail "the changelog is signed by $(entry Maintainer), the package's maintainer is $(field Maintainer)"
 # Debian 12's dpkg-buildflags asks for no control-flow protection, so neither does this check.
 # Fortify turns a libc call into its checked form only where the compiler knows the size of the
 # buffer and cannot prove the call safe; this program has no such call, so hardening-check would
 # find only unchecked memcpy and memset and call fortify missing. Fortify is checked where it is
 # decided instead: every compilation of the package build has it, optimisation on.
-hardening-check --nocfprotection --nofortify "$work/unpacked/usr/bin/tavelune" || fail "hardening"
+hardening-check --nocfprotection --nofortify "$work/unpacked/usr/games/tavelune" || fail "hardening"
 commands=$(grep -c '"command":' "$work/build/compile_commands.json")
 fortified=$(grep '"command":' "$work/build/compile_commands.json" |
     grep -- ' -D_FORTIFY_SOURCE=2 ' | grep -c -- ' -O[23s] ' || true)
@@ -65,7 +81,7 @@ dpkg_root() { dpkg --root="$root" --force-not-root --force-depends --log=/dev/nu
 dpkg_root --install "$deb" || fail "dpkg --install"
 [[ $(dpkg-query --admindir="$root/var/lib/dpkg" -W -f='${Status}' tavelune) == "install ok installed" ]] ||
     fail "the package is not installed in the throwaway root"
-bash "$here/check_tree.sh" "$root" "$version" || fail "installed layout"
+bash "$here/check_tree.sh" "$root" "$version" games || fail "installed layout"
 dpkg_root --purge tavelune || fail "dpkg --purge"
 left=$(find "$root" -path "$root/var" -prune -o ! -path "$root" -print)
 [[ -z $left ]] || fail "removal left files behind: $left"

@@ -7,4 +7,4 @@ staging=${2:?usage: check_install.sh BUILD_DIR STAGING VERSION}
 version=${3:?usage: check_install.sh BUILD_DIR STAGING VERSION}
 rm -rf "$staging"
 DESTDIR=$staging cmake --install "$build_dir" --prefix /usr
-bash "$(dirname "$0")/check_tree.sh" "$staging" "$version"
+bash "$(dirname "$0")/check_tree.sh" "$staging" "$version" bin

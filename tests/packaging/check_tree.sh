@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# check_tree.sh ROOT VERSION: the game as installed under ROOT (a staging folder standing for /)
-# with prefix /usr has every file where the desktop looks for it, and the desktop entry and the
-# AppStream metainfo pass their validators without errors or warnings and agree with each other
-# and with the installed files.
+# check_tree.sh ROOT VERSION BINDIR: the game as installed under ROOT (a staging folder standing
+# for /) with prefix /usr, its program in /usr/BINDIR, has every file where the desktop and man
+# look for it; the desktop entry and the AppStream metainfo pass their validators without errors
+# or warnings and agree with each other and with the installed files; the manual pages format
+# without a warning.
 set -euo pipefail
-root=${1:?usage: check_tree.sh ROOT VERSION}
-version=${2:?usage: check_tree.sh ROOT VERSION}
+usage="usage: check_tree.sh ROOT VERSION BINDIR"
+root=${1:?$usage}
+version=${2:?$usage}
+bindir=${3:?$usage}
 id=io.github.tavelune.Tavelune
 usr=$root/usr
 desktop=$usr/share/applications/$id.desktop
@@ -17,11 +20,14 @@ fail() {
 }
 
 expected=(
-    "$usr/bin/tavelune"
+    "$usr/$bindir/tavelune"
     "$desktop"
     "$metainfo"
     "$usr/share/doc/tavelune/copyright"
     "$usr/share/icons/hicolor/scalable/apps/$id.svg"
+    "$usr/share/doc/tavelune/changelog.Debian.gz"
+    "$usr/share/man/man6/tavelune.6.gz"
+    "$usr/share/man/fr/man6/tavelune.6.gz"
 )
 for size in 16 24 32 48 64 128 256 512; do
     expected+=("$usr/share/icons/hicolor/${size}x${size}/apps/$id.png")
@@ -29,7 +35,7 @@ done
 for file in "${expected[@]}"; do
     [[ -f $file ]] || fail "missing ${file#"$root"}"
 done
-[[ -x $usr/bin/tavelune ]] || fail "/usr/bin/tavelune is not executable"
+[[ -x $usr/$bindir/tavelune ]] || fail "/usr/$bindir/tavelune is not executable"
 [[ $status -eq 0 ]] || exit 1
 
 # desktop-file-validate exits 0 after warnings, so its report is read as well.
@@ -61,5 +67,13 @@ grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" |
 grep -q "<binary>tavelune</binary>" "$metainfo" || fail "metainfo does not provide the binary"
 newest=$(grep -o -m1 '<release version="[^"]*"' "$metainfo" | cut -d'"' -f2)
 [[ $newest == "$version" ]] || fail "newest metainfo release is $newest, the program is $version"
+
+# groff's warnings all on (-ww), its output thrown away (-z): it must say nothing. lexgrog reads
+# the NAME (NOM) line as man-db's whatis does.
+for page in "$usr/share/man/man6/tavelune.6.gz" "$usr/share/man/fr/man6/tavelune.6.gz"; do
+    messages=$(zcat "$page" | LC_ALL=C.UTF-8 groff -k -ww -z -man 2>&1)
+    [[ -z $messages ]] || fail "${page#"$root"}: groff says: $messages"
+    lexgrog "$page" | grep -q ': "tavelune - ' || fail "${page#"$root"}: no whatis entry"
+done
 
 exit $status
