@@ -50,9 +50,25 @@ def wait_for(condition, failure, seconds=CEILING):
         time.sleep(0.05)
 
 
-def key(*names, to_game=True):
-    target = ["--window", window] if to_game else []
-    subprocess.run(["xdotool", "key", *target, *names], check=True)
+def x_window(title):
+    """The X id of the shown window of this title, or None."""
+    found = subprocess.run(
+        ["xdotool", "search", "--onlyvisible", "--name", f"^{title}$"],
+        capture_output=True,
+        text=True,
+    )
+    return found.stdout.split()[0] if found.stdout.split() else None
+
+
+def key(*names, to=None):
+    """Types keys into the game window, or into the shown box of title to, as the keyboard does.
+    The window is made active first: a box shows on the bus before the window manager gives it
+    the focus."""
+    target = window if to is None else wait_for(lambda: x_window(to), f"no window '{to}'")
+    subprocess.run(
+        ["xdotool", "windowactivate", "--sync", target, "key", *names],
+        check=True,
+    )
 
 
 # Every event heard: (kind, source, what it carries). A name or description change carries its
@@ -152,7 +168,7 @@ if not (text.startswith("LES 9 CASES DE LA FENETRE") and text.endswith("VITESSE 
     fail(f"the rules box reads {text!r}")
 if "ORDINATEUR. \nUNE PRESSION" not in text:
     fail(f"the rules box reads its lines run together: {text!r}")
-key("Return", to_game=False)
+key("Return", to="LE JEU")
 wait_for(lambda: box(app, "LE JEU") is None, "the rules box did not close")
 say("the rules box reads its text")
 
@@ -206,8 +222,10 @@ if announced:
         lambda: f"the miss was announced as {announcements(since)}",
     )
 say(f"after a miss: 'Score : 1', '{expected}', 'Case {k} : au repos', heard as they changed")
-if not announced:
-    say(f"Qt {app.get_toolkit_version()} makes no announcements: none checked")
+say(
+    f"Qt {app.get_toolkit_version()}: "
+    + ("each change announced" if announced else "no announcements to check before Qt 6.8")
+)
 
 # Left alone, the game runs out of errors: the game-over box reads its question.
 over = wait_for(lambda: box(app, "FIN"), "the game-over box did not open", seconds=90)
@@ -215,4 +233,4 @@ text = box_text(over)
 if text != "Vous avez perdu\nOn recommence ?":
     fail(f"the game-over box reads {text!r}")
 say("the game-over box reads its question; Non")
-key("Escape", to_game=False)
+key("Escape", to="FIN")
