@@ -179,9 +179,18 @@ def lit():
 
 # A point: the lit square's digit. Should a tick come first on a slow machine, the square goes
 # out with an error and the next lit square is tried.
+go = len(heard)
 key("F2")
 for attempt in range(5):
     k = wait_for(lit, "no square lit after GO")
+    if announced and attempt == 0:
+        # GO on a board at rest with both counters at 0 changes nothing until the square lights.
+        wait_for(
+            lambda: f"Case {k} : allumée" in announcements(go),
+            lambda: f"the lit square was announced as {announcements(go)}",
+        )
+        if announcements(go) != [f"Case {k} : allumée"]:
+            fail(f"GO announced {announcements(go)}")
     since = len(heard)
     key(str(k))
     wait_for(lambda: squares[k].get_description() != "allumée", f"Case {k} stayed lit")
