@@ -18,6 +18,8 @@ packages=(
     clang libclang-rt-14-dev valgrind xvfb xauth xdotool x11-utils imagemagick
     # the smoke test: the real game under Xvfb with a light window manager, driven and observed
     xvfb xauth openbox xdotool x11-utils
+    # the accessibility test: a private session bus, the accessibility bus, a reader of it
+    dbus-daemon dbus-bin at-spi2-core python3-gi gir1.2-atspi-2.0
     # benchmarks: the X client that watches windows map
     libxcb1-dev
 )

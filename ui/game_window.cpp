@@ -56,6 +56,20 @@ QLabel* titleLabel(const QString& name, const QString& text, const QColor& colou
     return label;
 }
 
+// A counter's text is its value and the one record of it; its accessible name, the label then the
+// value, follows the text, so that a screen reader reads "Score : 12" and hears it change.
+void setCounterText(QPushButton* counter, const QString& label, const std::string& text) {
+    const QString value = QString::fromStdString(text);
+    const QString spoken = QStringLiteral("%1 : %2").arg(label, value);
+    const bool changed = counter->text() != value;
+    // The name first, so that the name change that the new text signals reads the new name.
+    counter->setAccessibleName(spoken);
+    counter->setText(value);
+    if (changed) {
+        toolkit::announce(counter, spoken);
+    }
+}
+
 // The characters a key press types, as the engine takes them. Keys that type nothing (F1, F2,
 // Shift, arrows, the keypad without Num Lock) give none. Tab and Shift+Tab move the focus; Delete
 // and Alt combinations type nothing in a text field either.
@@ -155,13 +169,11 @@ void GameWindow::buildControls(QWidget* inside) {
     scoreColours.setColor(QPalette::Button, scoreColours.color(QPalette::Base));
     score->setPalette(scoreColours);
     score->setAutoFillBackground(true);
-    score->setAccessibleName(QStringLiteral("Score"));
 
     ERREUR = new QPushButton(QStringLiteral("0"), inside);
     ERREUR->setObjectName(QStringLiteral("ERREUR"));
     ERREUR->setGeometry(placed(ERREUR->objectName()));
     ERREUR->setFont(toolkit::normandeFont(12, true));
-    ERREUR->setAccessibleName(QStringLiteral("Erreurs"));
 
     for (int k = 1; k < 9; ++k) {
         setTabOrder(bt[k - 1], bt[k]);
@@ -234,8 +246,14 @@ void GameWindow::centreIfFrameChanged() {
 }
 
 void GameWindow::showPicture(int k, const PictureBox* holder, const QString& description) {
-    bt[k - 1]->setPicture(holder->picture());
-    bt[k - 1]->setAccessibleDescription(description);
+    PictureBox* square = bt[k - 1];
+    square->setPicture(holder->picture());
+    // The reset shows every square at rest: only a square that changes is announced.
+    if (square->accessibleDescription() != description) {
+        square->setAccessibleDescription(description);
+        toolkit::announce(square,
+                          QStringLiteral("%1 : %2").arg(square->accessibleName(), description));
+    }
 }
 
 void GameWindow::showRest(int k) {
@@ -255,7 +273,7 @@ std::string GameWindow::scoreText() const {
 }
 
 void GameWindow::setScoreText(const std::string& text) {
-    score->setText(QString::fromStdString(text));
+    setCounterText(score, QStringLiteral("Score"), text);
 }
 
 std::string GameWindow::erreurText() const {
@@ -263,7 +281,7 @@ std::string GameWindow::erreurText() const {
 }
 
 void GameWindow::setErreurText(const std::string& text) {
-    ERREUR->setText(QString::fromStdString(text));
+    setCounterText(ERREUR, QStringLiteral("Erreurs"), text);
 }
 
 int GameWindow::tickInterval() const {

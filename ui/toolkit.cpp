@@ -1,6 +1,7 @@
 #include "toolkit.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QFontDatabase>
 #include <QImageReader>
@@ -89,6 +90,16 @@ QString inputBox(QWidget* parent, const QString& prompt, const QString& title,
 
 void beep() {
     QApplication::beep();
+}
+
+void announce(QWidget* source, const QString& message) {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    QAccessibleAnnouncementEvent event(source, message);
+    QAccessible::updateAccessibility(&event);
+#else
+    Q_UNUSED(source);
+    Q_UNUSED(message);
+#endif
 }
 
 QRect screenRect() {

@@ -11,8 +11,8 @@
 class QWidget;
 
 // What the two windows ask of Qt that is not a widget of their own: the modal boxes, the beep,
-// the screen, twips, the bundled fonts and the end of the program. Every text the player sees
-// here is French, whatever the machine's locale.
+// the announcements to screen readers, the screen, twips, the bundled fonts and the end of the
+// program. Every text the player sees here is French, whatever the machine's locale.
 namespace tavelune::toolkit {
 
 // The answers of messageBox, by their numbers.
@@ -32,6 +32,11 @@ QString inputBox(QWidget* parent, const QString& prompt, const QString& title,
                  const QString& defaultText);
 
 void beep();
+
+// Asks screen readers to speak message about source, after what they are saying, whether or not
+// source has the focus. Qt offers this from 6.8 on; before, screen readers hear only the name and
+// description changes of the control that has the focus.
+void announce(QWidget* source, const QString& message);
 
 // The primary screen, in the pixels that window positions use.
 QRect screenRect();

@@ -52,6 +52,14 @@ QString square(int k) {
     return QStringLiteral("bt(%1)").arg(k);
 }
 
+// What a screen reader reads of a control: its accessible name, then its description if any.
+QString spoken(QAccessibleInterface* control) {
+    const QString description = control->text(QAccessible::Description);
+    return description.isEmpty()
+               ? control->text(QAccessible::Name)
+               : QStringLiteral("%1 : %2").arg(control->text(QAccessible::Name), description);
+}
+
 } // namespace
 
 class TestGameWindow : public QObject {
@@ -68,6 +76,9 @@ class TestGameWindow : public QObject {
     }
     QTimer* timer1() const { return window->findChild<QTimer*>(QStringLiteral("Timer1")); }
     QAction* item(const QString& name) const { return window->findChild<QAction*>(name); }
+    QString readAloud(const QString& name) const {
+        return spoken(QAccessible::queryAccessibleInterface(control(name)));
+    }
     QString text(const QString& name) const {
         return static_cast<QAbstractButton*>(control(name))->text();
     }
@@ -274,18 +285,24 @@ private slots:
         QVERIFY(contains(top2, qRgb(0, 128, 0)));
     }
 
-    // Accessible names in French; a square's description tells what it shows.
+    // What a screen reader reads: the counters' label then value, each square's name and what it
+    // shows, following the game.
     void accessibility() {
-        QCOMPARE(control(square(7))->accessibleName(), QStringLiteral("Case 7"));
-        QCOMPARE(control("score")->accessibleName(), QStringLiteral("Score"));
-        QCOMPARE(control("ERREUR")->accessibleName(), QStringLiteral("Erreurs"));
-        QVERIFY(!control("Label1")->accessibleName().isEmpty());
-        QVERIFY(!control("Label2")->accessibleName().isEmpty());
-        QCOMPARE(control(square(5))->accessibleDescription(), QStringLiteral("au repos"));
-        window->showLit(5);
-        QCOMPARE(control(square(5))->accessibleDescription(), QStringLiteral("allumée"));
-        window->showDigit(5, 3);
-        QCOMPARE(control(square(5))->accessibleDescription(), QStringLiteral("chiffre 3"));
+        QCOMPARE(control("Label1")->accessibleName(), QStringLiteral("Intitulé du score"));
+        QCOMPARE(control("Label2")->accessibleName(), QStringLiteral("Intitulé des erreurs"));
+        QCOMPARE(readAloud("score"), QStringLiteral("Score : 0"));
+        QCOMPARE(readAloud("ERREUR"), QStringLiteral("Erreurs : 0"));
+        QCOMPARE(readAloud(square(5)), QStringLiteral("Case 5 : au repos"));
+        startTurn();
+        const int k = touche();
+        QCOMPARE(readAloud(square(k)), QStringLiteral("Case %1 : allumée").arg(k));
+        type(digitKey(k));
+        QCOMPARE(readAloud("score"), QStringLiteral("Score : 1"));
+        QCOMPARE(readAloud(square(k)), QStringLiteral("Case %1 : chiffre %2").arg(k).arg(numero()));
+        type(Qt::Key_A);
+        QCOMPARE(readAloud("ERREUR"), QStringLiteral("Erreurs : 1"));
+        QCOMPARE(readAloud(square(k)), QStringLiteral("Case %1 : au repos").arg(k));
+        QCOMPARE(readAloud("score"), QStringLiteral("Score : 1"));
     }
 
     // A square shows the picture copied into it and takes its size: 79 px with the 3.
