@@ -17,6 +17,8 @@ packages=(
     clang libclang-rt-14-dev valgrind xvfb xauth xdotool x11-utils imagemagick
     # the smoke test: the real game under Xvfb with a light window manager, driven and observed
     xvfb xauth openbox xdotool x11-utils
+    # and as a native Wayland client on a headless compositor, driven and observed
+    sway wtype grim jq qt6-wayland
     # benchmarks: the X client that watches windows map
     libxcb1-dev
 )

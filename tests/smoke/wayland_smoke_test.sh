@@ -49,6 +49,8 @@ as_compositor=()
 if [[ $(id -u) -eq 0 ]]; then
     chown nobody "$runtime"
     as_compositor=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+    "${as_compositor[@]}" test -r "$work/sway.config" ||
+        fail "nobody cannot reach $work: give TMPDIR a folder that others may pass through"
 fi
 # The headless backend with no input devices and the software renderer: no screen, no GPU.
 "${as_compositor[@]}" env -i PATH="$PATH" HOME="$runtime" XDG_RUNTIME_DIR="$runtime" \
