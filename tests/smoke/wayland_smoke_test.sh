@@ -80,8 +80,9 @@ pids+=($!)
 windows() { swaymsg -t get_tree | jq -c '.. | objects | select(.app_id? != null)'; }
 splash_window() { windows | jq -c 'select(.window_rect.width == 187 and .window_rect.height == 187)'; }
 game_window() { windows | jq -c 'select(.name == "Tavelune" and .window_rect.width > 187)'; }
-box_window() { windows | jq -c --arg title "$1" 'select(.name == $title)'; }
-no_box_window() { [[ -z $(box_window "$1") ]] && echo gone; }
+# A box with this title that has the keyboard.
+box_window() { windows | jq -c --arg title "$1" 'select(.name == $title and .focused)'; }
+no_box_window() { [[ -z $(windows | jq -c --arg title "$1" 'select(.name == $title)') ]] && echo gone; }
 field() { jq -r "$1" <<<"$2"; }
 keys() { wtype "$@"; }
 
@@ -174,8 +175,29 @@ keys -P alt_l -p alt_l -k Down -k Down -k Return
 expect_clean_exit "$game_pid" 30
 echo "smoke: Quiter ended the program with status 0"
 
-# The compositor's close.
+# The settings' input boxes from the menu Option: the fastest ticks and a single error allowed,
+# so that GO soon loses the game; its question answered "Oui", the game starts again.
 start_game
+answer_box() {
+    wait_for 30 box_window "$1" >/dev/null || fail "the box $1 did not open"
+    keys -M ctrl a -m ctrl "$2" -k Return
+    wait_for 30 no_box_window "$1" >/dev/null || fail "the box $1 did not close on Return"
+}
+keys -P alt_l -p alt_l -k Right -k Down -k Return
+answer_box VITESSE 100
+keys -P alt_l -p alt_l -k Right -k Down -k Down -k Return
+answer_box ERREURS 1
+echo "smoke: settings input boxes answered"
+keys -k F2
+# At 100 ms the loss comes within a few ticks; with the settings left at 3000 ms and 10 errors it
+# would take six ticks, 18 s.
+wait_for 15 box_window FIN >/dev/null || fail "the game was not lost soon with the new settings"
+keys -k Return
+wait_for 30 no_box_window FIN >/dev/null || fail "the game-over box did not close on Return"
+kill -0 "$game_pid" || fail "the program ended on Oui"
+echo "smoke: game over, Oui plays again"
+
+# The compositor's close.
 swaymsg "[con_id=$(field .id "$window")] kill" >/dev/null
 expect_clean_exit "$game_pid" 30
 echo "smoke: the compositor's close ended the program with status 0"
