@@ -3,8 +3,9 @@
 # Xwayland off): the splash maps borderless at its size; after the hand-over the game window
 # "Tavelune" maps with the menu entry's application id and its board painted, and stays painted
 # when the compositor switches it to client-side decorations and back; GO and typed keys light
-# the board; the rules box opens and closes; "Quiter" ends the program with status 0, and so
-# does the compositor's close. The game writes nothing on its error output.
+# the board; the rules box opens and closes; "Quiter" ends the program with status 0. A second
+# run answers the settings' input boxes, loses a game and plays again, and ends with the
+# compositor's close, status 0 too. The game writes nothing on its error output.
 # Usage: wayland_smoke_test.sh PATH/TO/tavelune APPLICATION_ID PATH/TO/square-rest.png
 set -euo pipefail
 source "$(dirname "$(realpath "$0")")/common.sh"
@@ -17,11 +18,12 @@ for tool in sway swaymsg wtype grim jq compare setpriv; do
 done
 
 work=$(mktemp -d)
-pids=()
+pids=()     # the compositor and the keyboard, until the end
+game_pid=   # the game while it runs
 # On a failure, what the compositor said and the last screenshots are kept for a look.
 cleanup() {
     local status=$? pid
-    for pid in "${pids[@]}"; do
+    for pid in "${pids[@]}" $game_pid; do
         kill "$pid" 2>/dev/null || true
     done
     wait 2>/dev/null || true
@@ -90,14 +92,13 @@ keys() { wtype "$@"; }
 start_game() {
     QT_QPA_PLATFORM=wayland "$game" 2>>"$work/game-stderr.log" &
     game_pid=$!
-    pids+=("$game_pid")
     splash=$(wait_for 60 splash_window) || fail "the splash window did not map"
     [[ $(field .app_id "$splash") == "$app_id" ]] || fail "the splash's application id is not $app_id"
     [[ $(field .rect.width "$splash")x$(field .rect.height "$splash") == 187x187 ]] ||
         fail "the splash is not borderless at 187x187: $(field .rect "$splash")"
     echo "smoke: splash mapped borderless, 187x187"
     window=$(wait_for 60 game_window) || fail "the game window did not map after the splash"
-    wait_for 1 splash_window >/dev/null && fail "the splash is still shown with the game window"
+    [[ -z $(splash_window) ]] || fail "the splash is still shown with the game window"
     kill -0 "$game_pid" || fail "the program ended at the hand-over"
     echo "smoke: game window mapped"
 }
@@ -173,6 +174,7 @@ echo "smoke: GO lit the board; keys typed"
 # Jeu > Quiter from the keyboard: Alt takes the menu bar, Down opens Jeu.
 keys -P alt_l -p alt_l -k Down -k Down -k Return
 expect_clean_exit "$game_pid" 30
+game_pid=
 echo "smoke: Quiter ended the program with status 0"
 
 # The settings' input boxes from the menu Option: the fastest ticks and a single error allowed,
@@ -200,6 +202,7 @@ echo "smoke: game over, Oui plays again"
 # The compositor's close.
 swaymsg "[con_id=$(field .id "$window")] kill" >/dev/null
 expect_clean_exit "$game_pid" 30
+game_pid=
 echo "smoke: the compositor's close ended the program with status 0"
 
 [[ ! -s $work/game-stderr.log ]] || fail "the game wrote on its error output: $(cat "$work/game-stderr.log")"
