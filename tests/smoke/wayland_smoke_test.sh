@@ -23,6 +23,9 @@ game_pid=   # the game while it runs
 # On a failure, what the compositor said and the last screenshots are kept for a look.
 cleanup() {
     local status=$? pid
+    if ((status != 0)); then
+        swaymsg -t get_tree >"$work/windows.log" 2>&1 || true
+    fi
     for pid in "${pids[@]}" $game_pid; do
         kill "$pid" 2>/dev/null || true
     done
@@ -103,25 +106,38 @@ start_game() {
     echo "smoke: game window mapped"
 }
 
-# The game window's inside (menu bar and board) on screen, where its decorations leave it: the
-# client-side ones of Qt frame it evenly left, right and below, with the title bar above.
+# The game window's inside (menu bar and board) on screen: where the window's surface begins, past
+# the decorations that Qt draws itself (Qt 6.4 to 6.8: a 3-pixel border, a 30-pixel title bar)
+# when the compositor leaves them to the client.
 inside_width=0
 inside_height=0
 inside_geometry() {
-    local node x y width height side
+    local node x y
     node=$(game_window) || return 1
     x=$(($(field .rect.x "$node") + $(field .window_rect.x "$node")))
     y=$(($(field .rect.y "$node") + $(field .window_rect.y "$node")))
-    width=$(field .window_rect.width "$node")
-    height=$(field .window_rect.height "$node")
-    side=$(((width - inside_width) / 2))
-    echo "$((x + side)),$((y + height - side - inside_height)) ${inside_width}x${inside_height}"
+    if [[ $(field .border "$node") == csd ]]; then
+        x=$((x + 3))
+        y=$((y + 30))
+    fi
+    echo "$x,$y ${inside_width}x${inside_height}"
 }
 shot() { grim -g "$(inside_geometry)" "$work/$1.png"; }
 # How many pixels of two pictures differ; a picture may be cut as file.png[78x78+10+20].
 differing() { compare -metric AE "$1" "$2" null: 2>&1 | awk '{ print $1 }'; }
+# Qt 6.8 fits its own decorations inside the size that sway configures, which keeps a floating
+# window's size when it changes the decorations: the inside then loses their width at the right
+# and their height at the bottom (6 x 33 pixels). Qt 6.4 grows the window instead. With Qt's
+# decorations, what both show is compared.
+compared_part() {
+    if [[ $(field .border "$(game_window)") == csd ]]; then
+        echo "[$((inside_width - 6))x$((inside_height - 33))+0+0]"
+    fi
+}
 same_as_first_shot() {
-    shot now && [[ $(differing "$work/first.png" "$work/now.png") == 0 ]] && echo same
+    local part
+    part=$(compared_part)
+    shot now && [[ $(differing "$work/first.png$part" "$work/now.png$part") == 0 ]] && echo same
 }
 differs_from_first_shot() {
     shot now && [[ $(differing "$work/first.png" "$work/now.png") != 0 ]] && echo differs
@@ -205,5 +221,8 @@ expect_clean_exit "$game_pid" 30
 game_pid=
 echo "smoke: the compositor's close ended the program with status 0"
 
-[[ ! -s $work/game-stderr.log ]] || fail "the game wrote on its error output: $(cat "$work/game-stderr.log")"
+# Each wtype's keyboard leaves the seat when it ends, and sway 1.10 then tells the game that the
+# keyboard has no keymap, which Qt 6.8 reports: the test's doing, not the game's.
+errors=$(grep -v -x 'qt.qpa.wayland: unknown keymap format: 0' "$work/game-stderr.log" || true)
+[[ -z $errors ]] || fail "the game wrote on its error output: $errors"
 echo "smoke: nothing on the error output"
