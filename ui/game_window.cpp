@@ -302,7 +302,7 @@ void GameWindow::sizeAndCentre() {
     // The size is fixed; the outer size is the frame's once the window manager has framed the
     // window, and the inside's before.
     centredOuterSize_ = frameGeometry().size();
-    move(toolkit::centredOnScreen(centredOuterSize_));
+    toolkit::centreOnScreen(this, centredOuterSize_);
 }
 
 void GameWindow::showRules() {

@@ -16,6 +16,7 @@ Program::Program()
           },
           toolkit::beep)) {
     QApplication::setWindowIcon(GameWindow::programIcon());
+    toolkit::repaintWindowsOnFrameChange();
 }
 
 Program::~Program() = default;

@@ -70,7 +70,7 @@ SplashWindow::SplashWindow(std::function<void()> showGameWindow, std::function<v
     Picture1->setPicture(frame(0));
 
     // Load: centre the window.
-    move(toolkit::centredOnScreen(size()));
+    toolkit::centreOnScreen(this, size());
 
     timer1 = startedTimer("timer1", 200, this);
     connect(timer1, &QTimer::timeout, this, &SplashWindow::animation1);

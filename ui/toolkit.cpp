@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 #include <cmath>
 
 namespace tavelune::toolkit {
@@ -42,6 +43,41 @@ QFont bundledFont(const QString& family, double points, bool bold) {
     font.setBold(bold);
     return font;
 }
+
+// Repaints a widget window whole when its frame differs from the one it was last painted with,
+// which the window keeps as a property of its own.
+class FrameWatch final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Expose && watched->isWindowType()) {
+            repaintIfFrameChanged(*static_cast<QWindow*>(watched));
+        }
+        return false;
+    }
+
+private:
+    static void repaintIfFrameChanged(QWindow& window) {
+        const QVariant frame = QVariant::fromValue(window.frameMargins());
+        if (window.property(kPaintedFrame) == frame) {
+            return;
+        }
+        window.setProperty(kPaintedFrame, frame);
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (widget->windowHandle() == &window) {
+                // An update of the window alone would leave out the controls that cover it.
+                widget->update();
+                for (QWidget* control : widget->findChildren<QWidget*>()) {
+                    control->update();
+                }
+            }
+        }
+    }
+
+    static constexpr char kPaintedFrame[] = "tavelunePaintedFrame";
+};
 
 } // namespace
 
@@ -110,6 +146,17 @@ QPoint centredOnScreen(const QSize& outer) {
     const QRect screen = screenRect();
     return {screen.x() + screen.width() / 2 - outer.width() / 2,
             screen.y() + screen.height() / 2 - outer.height() / 2};
+}
+
+void centreOnScreen(QWidget* window, const QSize& outer) {
+    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        window->move(centredOnScreen(outer));
+    }
+}
+
+void repaintWindowsOnFrameChange() {
+    // Lives as long as the application, as its child.
+    qApp->installEventFilter(new FrameWatch(qApp));
 }
 
 QRect twipsRect(int left, int top, int width, int height) {

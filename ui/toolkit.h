@@ -11,8 +11,9 @@
 class QWidget;
 
 // What the two windows ask of Qt that is not a widget of their own: the modal boxes, the beep,
-// the announcements to screen readers, the screen, twips, the bundled fonts and the end of the
-// program. Every text the player sees here is French, whatever the machine's locale.
+// the announcements to screen readers, the screen and the desktop's frames, twips, the bundled
+// fonts and the end of the program. Every text the player sees here is French, whatever the
+// machine's locale.
 namespace tavelune::toolkit {
 
 // The answers of messageBox, by their numbers.
@@ -44,6 +45,19 @@ QRect screenRect();
 // Where a window of this outer size stands centred on the screen: top = screen height / 2 -
 // window height / 2, left likewise.
 QPoint centredOnScreen(const QSize& outer);
+
+// Moves a window of this outer size to the middle of the screen, where the platform lets a
+// program place its windows. A Wayland compositor places every window itself and ignores where
+// its client asks: there the window is left where the compositor puts it.
+void centreOnScreen(QWidget* window, const QSize& outer);
+
+// Keeps every window of the program painted whole when the desktop changes its frame. Qt's
+// Wayland client draws client-side decorations into the buffer that holds the window's content:
+// when the compositor turns them on or off for a window already shown, the content goes to a
+// new buffer of the new size, and Qt repaints there only what it knows has changed, leaving the
+// rest blank. Once a window's frame differs from the one it was last painted with, all of it
+// is repainted.
+void repaintWindowsOnFrameChange();
 
 // 15 twips make a pixel at 96 dots per inch; to the nearest pixel. Layout values are never
 // negative and never fall on a half pixel.

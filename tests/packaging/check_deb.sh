@@ -35,6 +35,7 @@ for needed in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 qt6-qpa-plu
     [[ ", $depends," == *", $needed "* || ", $depends," == *", $needed,"* ]] ||
         fail "Depends lacks $needed: $depends"
 done
+[[ $(field Recommends) == *qt6-wayland* ]] || fail "Recommends lacks qt6-wayland: $(field Recommends)"
 
 # Every dependency is satisfiable here: apt accepts the package (a simulation, nothing changes).
 apt-get install --simulate "$deb" >"$work/apt.log" 2>&1 || {

@@ -9,11 +9,6 @@ game=$(realpath "$1")
 source "$(dirname "$0")/x11_session.sh"
 run_on_xvfb "$game"
 
-fail() {
-    echo "smoke: $*" >&2
-    exit 1
-}
-
 trap 'kill "${openbox_pid:-}" 2>/dev/null || true; [[ -n ${game_pid:-} ]] && kill "$game_pid" 2>/dev/null || true' EXIT
 start_openbox || fail "openbox did not start"
 

@@ -12,20 +12,7 @@ run_on_xvfb() {
     fi
 }
 
-# Polls a command for up to $1 seconds; prints its output once it succeeds with some.
-wait_for() {
-    local seconds=$1
-    shift
-    local output
-    for ((i = 0; i < seconds * 10; i++)); do
-        if output=$("$@" 2>/dev/null) && [[ -n $output ]]; then
-            echo "$output"
-            return 0
-        fi
-        sleep 0.1
-    done
-    return 1
-}
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -o '0x[0-9a-f]*'; }
 splash_window() {
