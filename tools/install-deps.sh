@@ -20,7 +20,7 @@ packages=(
     xvfb xauth openbox xdotool x11-utils
     # the accessibility test: a private session bus, the accessibility bus, a reader of it
     dbus-daemon dbus-bin at-spi2-core python3-gi gir1.2-atspi-2.0
-    # and as a native Wayland client on a headless compositor, driven and observed
+    # the Wayland smoke test: the real game as a native Wayland client on a headless compositor
     sway wtype grim jq qt6-wayland
     # benchmarks: the X client that watches windows map
     libxcb1-dev
