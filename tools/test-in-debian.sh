@@ -29,10 +29,10 @@ done
 # The Debian archive as this machine's apt sources name it: the first URI ending in /debian,
 # in one-line (sources.list) or deb822 (*.sources) form.
 host_mirror() {
-    cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources \
-        2>/dev/null |
+    local lists=(/etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources)
+    cat "${lists[@]}" 2>/dev/null |
         grep -oE '^[[:space:]]*(deb[[:space:]]+(\[[^]]*\][[:space:]]+)?|URIs:[[:space:]]*)[a-z]+://[^[:space:]]*/debian/?([[:space:]]|$)' |
-        grep -oE '[a-z]+://[^[:space:]]*' | head -n 1 | sed 's:/*$::'
+        grep -oE '[a-z]+://[^[:space:]]*' | head -n 1 | sed 's:/*$::' || true
 }
 mirror=${MIRROR:-$(host_mirror)}
 [[ -n $mirror ]] || die "no Debian mirror found in /etc/apt/sources.list*; set MIRROR=URL"
