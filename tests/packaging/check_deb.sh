@@ -50,16 +50,21 @@ bash "$here/check_tree.sh" "$work/unpacked" "$version" || fail "unpacked layout"
 # find only unchecked memcpy and memset and call fortify missing. Fortify is checked where it is
 # decided instead: every compilation of the package build has it, optimisation on.
 # Control-flow protection marks a program only when every object linked into it is marked, the C
-# library's start files included; where they are not (Debian 12), the program cannot be, and
-# every compilation having the flag is what can be checked.
+# library's start files included; where they are not (Debian 12 and 13 alike), the program cannot
+# be, and every compilation having the flag is what can be checked.
+not_asked=(--nofortify)
 start_file=$(c++ -print-file-name=Scrt1.o)
-cf_check=--nocfprotection
-if readelf -n "$start_file" | grep -q 'x86 feature: IBT, SHSTK'; then
-    cf_check=
-else
+if ! readelf -n "$start_file" | grep -q 'x86 feature: IBT, SHSTK'; then
     echo "$start_file has no control-flow protection: hardening-check does not ask for it"
+    not_asked+=(--nocfprotection)
 fi
-hardening-check $cf_check --nofortify "$work/unpacked/usr/bin/tavelune" || fail "hardening"
+# Branch protection (BTI and PAC) is arm64's; the hardening-check of Debian 13 asks for it on
+# every architecture.
+if [[ $(dpkg --print-architecture) != arm64 ]] &&
+    hardening-check --help 2>&1 | grep -q -- --nobranchprotection; then
+    not_asked+=(--nobranchprotection)
+fi
+hardening-check "${not_asked[@]}" "$work/unpacked/usr/bin/tavelune" || fail "hardening"
 compilations=$(grep '"command":' "$work/build/compile_commands.json")
 for flags in ' -D_FORTIFY_SOURCE=[23] .* -O[23s] | -O[23s] .* -D_FORTIFY_SOURCE=[23] ' ' -fcf-protection '; do
     with=$(grep -cE -- "$flags" <<<"$compilations" || true)
