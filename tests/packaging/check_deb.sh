@@ -54,14 +54,14 @@ bash "$here/check_tree.sh" "$work/unpacked" "$version" || fail "unpacked layout"
 # be, and every compilation having the flag is what can be checked.
 not_asked=(--nofortify)
 start_file=$(c++ -print-file-name=Scrt1.o)
-if ! readelf -n "$start_file" | grep -q 'x86 feature: IBT, SHSTK'; then
+if ! grep -q 'x86 feature: IBT, SHSTK' <<<"$(readelf -n "$start_file")"; then
     echo "$start_file has no control-flow protection: hardening-check does not ask for it"
     not_asked+=(--nocfprotection)
 fi
 # Branch protection (BTI and PAC) is arm64's; the hardening-check of Debian 13 asks for it on
 # every architecture.
 if [[ $(dpkg --print-architecture) != arm64 ]] &&
-    hardening-check --help 2>&1 | grep -q -- --nobranchprotection; then
+    grep -q -- --nobranchprotection <<<"$(hardening-check --help 2>&1)"; then
     not_asked+=(--nobranchprotection)
 fi
 hardening-check "${not_asked[@]}" "$work/unpacked/usr/bin/tavelune" || fail "hardening"
