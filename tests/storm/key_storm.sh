@@ -20,10 +20,12 @@ export XDG_RUNTIME_DIR=$work/runtime # Qt warns when it has none
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 server=
 game=
+# A program already gone must not stop the cleanup half-way (errexit), or the server would stay
+# and hold the test's output open.
 cleanup() {
-    [[ -n $game ]] && kill "$game" 2>/dev/null
-    [[ -n $server ]] && kill "$server" 2>/dev/null
-    wait 2>/dev/null
+    [[ -z $game ]] || kill "$game" 2>/dev/null || true
+    [[ -z $server ]] || kill "$server" 2>/dev/null || true
+    wait 2>/dev/null || true
     rm -rf "$work"
 }
 trap cleanup EXIT
