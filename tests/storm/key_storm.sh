@@ -119,13 +119,15 @@ until_ok "no steady game window" steady_game_window
 
 # Whether a menu of the game has dropped down: a window of the game's that no window manager
 # may manage (override-redirect), as the toolkit makes its popup menus.
-menu_open() {
+menu_window() {
     local id
     for id in $(xdotool search --onlyvisible --class '^tavelune$' 2>/dev/null); do
-        xwininfo -id "$id" 2>/dev/null | grep -q 'Override Redirect State: yes' && return
+        grep -q 'Override Redirect State: yes' <<<"$(xwininfo -id "$id" 2>/dev/null)" &&
+            echo "$id" && return
     done
     return 1
 }
+menu_open() { menu_window >/dev/null; }
 
 # Presses Return in the box titled $1 (its default button) until the box has gone. The keys of
 # the last burst may still close it first, before or while it is given the focus.
@@ -155,24 +157,31 @@ lose() {
 }
 
 # A menu command by the mouse: the menu's title at x on the menu bar, then, once the menu has
-# dropped down, the item'th item by the keyboard. A box that holds the click back (a rules box
+# dropped down, a click on its item'th item (every menu of the game has two items, of one height;
+# the keyboard would not do, as a menu opened again may start on the item chosen last time). A box that holds the click back (a rules box
 # that a late key of the storm opened, a game that ran out meanwhile) is closed and the click made
 # again.
 menu() {
-    local deadline=$((SECONDS + PATIENCE))
-    until menu_open; do
-        close_rules
-        if shown FIN; then lose; fi
-        x windowfocus --sync "$main" mousemove --window "$main" "$1" 8 click 1
-        until menu_open || shown "LE JEU" || shown FIN; do
-            alive || fail "the program ended while its menu was opening"
-            ((SECONDS < deadline)) || fail "no menu dropped down after $PATIENCE s"
-            sleep 0.1
+    local deadline=$((SECONDS + PATIENCE)) popup height
+    while :; do
+        until menu_open; do
+            close_rules
+            if shown FIN; then lose; fi
+            x windowfocus --sync "$main" mousemove --window "$main" "$1" 8 click 1
+            until menu_open || shown "LE JEU" || shown FIN; do
+                alive || fail "the program ended while its menu was opening"
+                ((SECONDS < deadline)) || fail "no menu dropped down after $PATIENCE s"
+                sleep 0.1
+            done
         done
+        # The menu may close again before the click (a game running out meanwhile): then anew.
+        popup=$(menu_window) &&
+            height=$(xwininfo -id "$popup" 2>/dev/null | sed -n 's/^ *Height: *//p') &&
+            [[ -n $height ]] &&
+            xdotool mousemove --window "$popup" 20 $((height * (2 * $2 - 1) / 4)) click 1 \
+                >/dev/null 2>&1 && return
+        ((SECONDS < deadline)) || fail "no item of the menu could be chosen after $PATIENCE s"
     done
-    local keys=()
-    for _ in $(seq "$2"); do keys+=(Down); done
-    x key "${keys[@]}" Return
 }
 readonly JEU=19 OPTION=63
 # Replies $2 in the input box titled $1.
