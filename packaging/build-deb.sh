@@ -6,7 +6,7 @@ set -euo pipefail
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=${1:?usage: build-deb.sh BUILD_DIR}
 
-cmake -S "$source_dir" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release \
+cmake -S "$source_dir" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
     -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON -DTAVELUNE_DEBIAN_PACKAGE=ON
 cmake --build "$build_dir" --target tavelune_installable -j "${JOBS:-$(nproc)}"
 rm -f "$build_dir"/*.deb

@@ -1,10 +1,16 @@
 # Release builds carry Debian's hardening flags: PIE, stack protector, fortify, full RELRO and
 # bind-now, as dpkg-buildflags gives them with hardening=+all (Debian's compiler builds PIE by
-# default, so PIE needs no flag of its own). CMake reads neither CPPFLAGS nor the dpkg-buildflags
-# output by itself, so they are passed on here. Optimisation and debug information stay the build
-# type's choice.
+# default, so PIE needs no flag of its own), and control-flow protection (indirect branch tracking
+# and shadow stack) wherever the compiler offers it, as newer dpkg-buildflags ask by themselves.
+# CMake reads neither CPPFLAGS nor the dpkg-buildflags output by itself, so they are passed on
+# here. Optimisation and debug information stay the build type's choice.
 if(NOT CMAKE_BUILD_TYPE STREQUAL "Release")
     return()
+endif()
+include(CheckCXXCompilerFlag)
+check_cxx_compiler_flag(-fcf-protection TAVELUNE_HAS_CF_PROTECTION)
+if(TAVELUNE_HAS_CF_PROTECTION)
+    add_compile_options(-fcf-protection)
 endif()
 find_program(DPKG_BUILDFLAGS dpkg-buildflags)
 if(NOT DPKG_BUILDFLAGS)

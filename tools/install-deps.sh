@@ -15,7 +15,7 @@ packages=(
     # tests
     libgtest-dev
     # robustness: fuzzing (clang's libFuzzer), memory checks, the key storm on an X server
-    clang libclang-rt-14-dev valgrind xvfb xauth xdotool x11-utils imagemagick
+    clang libclang-rt-dev valgrind xvfb xauth xdotool x11-utils imagemagick
     # the smoke test: the real game under Xvfb with a light window manager, driven and observed
     xvfb xauth openbox xdotool x11-utils
     # the accessibility test: a private session bus, the accessibility bus, a reader of it

@@ -176,7 +176,7 @@ private slots:
                                 << 78 * 78 / 6;
         // The 3's ground is flat dark blue where the set and its halo leave it, in the corners.
         for (QPoint corner : {QPoint(0, 0), QPoint(69, 0), QPoint(0, 69), QPoint(69, 69)})
-            QTest::newRow("3 ground")
+            QTest::addRow("3 ground %d,%d", corner.x(), corner.y())
                 << "digit-3.png" << rgb(0, 0, 170) << QRect(corner, QSize(10, 10)) << 40;
         QTest::newRow("5 ground") << "digit-5.png" << rgb(82, 24, 82) << QRect(1, 1, 76, 75) << 600;
         QTest::newRow("5 figure") << "digit-5.png" << rgb(0, 0, 0) << QRect(10, 10, 58, 58) << 300;

@@ -30,10 +30,11 @@ field() { dpkg-deb --field "$deb" "$1"; }
 [[ -n $(field Maintainer) ]] || fail "no Maintainer"
 [[ $(field Description | wc -l) -ge 2 ]] || fail "Description has no long description"
 # dpkg-shlibdeps must have found the Qt libraries; the X11 platform plugin is named by hand.
+# Libraries renamed for 64-bit time (libqt6core6t64) count as the libraries they were.
 depends=$(field Depends)
+names=$(sed -E 's/ \([^)]*\)//g; s/, */\n/g' <<<"$depends")
 for needed in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 qt6-qpa-plugins; do
-    [[ ", $depends," == *", $needed "* || ", $depends," == *", $needed,"* ]] ||
-        fail "Depends lacks $needed: $depends"
+    grep -qxF -e "$needed" -e "${needed}t64" <<<"$names" || fail "Depends lacks $needed: $depends"
 done
 [[ $(field Recommends) == *qt6-wayland* ]] || fail "Recommends lacks qt6-wayland: $(field Recommends)"
 
@@ -61,17 +62,32 @@ entry() { dpkg-parsechangelog --file "$work/changelog" --show-field "$1"; }
     fail "the changelog's newest entry is $(entry Version), the package $(field Version)"
 [[ $(entry Maintainer) == "$(field Maintainer)" ]] ||
     fail "the changelog is signed by $(entry Maintainer), the package's maintainer is $(field Maintainer)"
-# Debian 12's dpkg-buildflags asks for no control-flow protection, so neither does this check.
 # Fortify turns a libc call into its checked form only where the compiler knows the size of the
 # buffer and cannot prove the call safe; this program has no such call, so hardening-check would
 # find only unchecked memcpy and memset and call fortify missing. Fortify is checked where it is
 # decided instead: every compilation of the package build has it, optimisation on.
-hardening-check --nocfprotection --nofortify "$work/unpacked/usr/games/tavelune" || fail "hardening"
-commands=$(grep -c '"command":' "$work/build/compile_commands.json")
-fortified=$(grep '"command":' "$work/build/compile_commands.json" |
-    grep -- ' -D_FORTIFY_SOURCE=2 ' | grep -c -- ' -O[23s] ' || true)
-[[ $commands -gt 0 && $fortified -eq $commands ]] ||
-    fail "$fortified of $commands compilations have -D_FORTIFY_SOURCE=2 and optimisation"
+# Control-flow protection marks a program only when every object linked into it is marked, the C
+# library's start files included; where they are not (Debian 12 and 13 alike), the program cannot
+# be, and every compilation having the flag is what can be checked.
+not_asked=(--nofortify)
+start_file=$(c++ -print-file-name=Scrt1.o)
+if ! grep -q 'x86 feature: IBT, SHSTK' <<<"$(readelf -n "$start_file")"; then
+    echo "$start_file has no control-flow protection: hardening-check does not ask for it"
+    not_asked+=(--nocfprotection)
+fi
+# Branch protection (BTI and PAC) is arm64's; the hardening-check of Debian 13 asks for it on
+# every architecture.
+if [[ $(dpkg --print-architecture) != arm64 ]] &&
+    grep -q -- --nobranchprotection <<<"$(hardening-check --help 2>&1)"; then
+    not_asked+=(--nobranchprotection)
+fi
+hardening-check "${not_asked[@]}" "$work/unpacked/usr/games/tavelune" || fail "hardening"
+compilations=$(grep '"command":' "$work/build/compile_commands.json")
+for flags in ' -D_FORTIFY_SOURCE=[23] .* -O[23s] | -O[23s] .* -D_FORTIFY_SOURCE=[23] ' ' -fcf-protection '; do
+    with=$(grep -cE -- "$flags" <<<"$compilations" || true)
+    [[ $with -eq $(wc -l <<<"$compilations") ]] ||
+        fail "$with of $(wc -l <<<"$compilations") compilations match '$flags'"
+done
 
 # A real install and removal by dpkg into a throwaway root: the package must leave nothing behind.
 root=$work/root

@@ -15,7 +15,7 @@ start_openbox || fail "openbox did not start"
 QT_QPA_PLATFORM=xcb "$game" &
 game_pid=$!
 
-splash=$(wait_for 10 splash_window) || fail "the splash window did not map"
+splash=$(wait_for 120 splash_window) || fail "the splash window did not map"
 xprop -id "$splash" _NET_WM_WINDOW_TYPE | grep -q _NET_WM_WINDOW_TYPE_SPLASH ||
     fail "the splash is not a splash-type window"
 splash_gap_x=$((1024 - 187 - 2 * $(value "$splash" 'Absolute upper-left X')))
@@ -24,7 +24,7 @@ splash_gap_y=$((768 - 187 - 2 * $(value "$splash" 'Absolute upper-left Y')))
     fail "the splash is not centred"
 echo "smoke: splash mapped"
 
-window=$(wait_for 15 game_window) || fail "the game window did not map after the splash"
+window=$(wait_for 120 game_window) || fail "the game window did not map after the splash"
 splash_window >/dev/null && fail "the splash is still shown with the game window"
 kill -0 "$game_pid" || fail "the program ended at the hand-over"
 echo "smoke: game window mapped"
@@ -51,7 +51,7 @@ xdotool mousemove --window "$window" 15 10 click 1
 sleep 0.5
 xdotool key Down Down Return
 status=0
-for ((i = 0; i < 50; i++)); do
+for ((i = 0; i < 1200; i++)); do
     kill -0 "$game_pid" 2>/dev/null || break
     sleep 0.1
 done

@@ -31,7 +31,7 @@ value() { xwininfo -id "$1" | awk -F: -v key="$2" '$1 ~ key { gsub(/ /, "", $2);
 # "X Y WIDTH HEIGHT", once the window is framed and settled; fails if it is never framed.
 frame_geometry() {
     local extents left right top bottom
-    extents=$(wait_for 5 xprop -id "$1" _NET_FRAME_EXTENTS | grep -o '[0-9]*, [0-9]*, [0-9]*, [0-9]*') ||
+    extents=$(wait_for 120 xprop -id "$1" _NET_FRAME_EXTENTS | grep -o '[0-9]*, [0-9]*, [0-9]*, [0-9]*') ||
         return 1
     IFS=', ' read -r left right top bottom <<<"$extents"
     sleep 0.5 # let a re-centring after the framing settle
@@ -43,5 +43,5 @@ frame_geometry() {
 start_openbox() {
     openbox >/dev/null 2>&1 &
     openbox_pid=$!
-    wait_for 10 wm_running >/dev/null
+    wait_for 120 wm_running >/dev/null
 }

@@ -67,15 +67,15 @@ private slots:
         QCOMPARE(rings->count(), 0);
     }
 
-    // A timer stopped without telling the wake costs at most one more ring.
+    // A timer stopped without telling the wake costs one more ring, the one that finds it
+    // stopped, and no other.
     void silentAfterAStopItWasNotToldOf() {
         timer->start(10);
         wake->started();
         QTRY_VERIFY(rings->count() >= 2);
         timer->stop();
         rings->clear();
-        QTest::qWait(60);
-        QVERIFY(rings->count() <= 1);
+        QTRY_COMPARE(rings->count(), 1);
         rings->clear();
         QTest::qWait(60);
         QCOMPARE(rings->count(), 0);

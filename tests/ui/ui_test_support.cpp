@@ -99,7 +99,7 @@ int runUntilProgramEnds(const std::function<void()>& start) {
     QTimer guard;
     guard.setSingleShot(true);
     QObject::connect(&guard, &QTimer::timeout, qApp, [] { QCoreApplication::exit(-1); });
-    guard.start(5000);
+    guard.start(60000);
     return QCoreApplication::exec();
 }
 

@@ -37,7 +37,7 @@ void clickButton(QWidget* box, const QString& text);
 void fireTimeout(QObject* timer);
 
 // Runs the event loop until the program ends (QCoreApplication::exit) and returns its status;
-// -1 when the program has not ended within a few seconds.
+// -1 when the program has not ended within a minute.
 int runUntilProgramEnds(const std::function<void()>& start);
 
 } // namespace tavelune::testing
