@@ -37,7 +37,7 @@ public:
     // Ends the program. The engine does nothing more once it has called this.
     virtual void endProgram() = 0;
 
-    // A point was scored; path is the sound file that goes with it (never played).
+    // A point was scored; path names the sound file that goes with it.
     virtual void pointSound(const std::string& path) = 0;
 };
 

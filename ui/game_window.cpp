@@ -326,8 +326,13 @@ void GameWindow::endProgram() {
     toolkit::endProgram();
 }
 
-// No sound files come with the program: the point is seen on the counter, not heard.
-void GameWindow::pointSound(const std::string&) {}
+// The engine names the sound by a path in the program's folder; the sounds come embedded in the
+// program, known by that path's file name.
+void GameWindow::pointSound(const std::string& path) {
+    const std::size_t separator = path.find_last_of("/\\");
+    toolkit::playSound(
+        QString::fromStdString(separator == std::string::npos ? path : path.substr(separator + 1)));
+}
 
 std::string GameWindow::ask(const std::string& prompt, const std::string& title,
                             const std::string& defaultText) {

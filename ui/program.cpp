@@ -5,8 +5,31 @@
 #include "toolkit.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QWindow>
 
 namespace tavelune {
+
+namespace {
+
+// Opens the sound once the splash is on screen, so that connecting to the sound server never
+// holds up the first window.
+class OpenSoundWhenShown final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
+            watched->removeEventFilter(this);
+            toolkit::openSound();
+            deleteLater();
+        }
+        return false;
+    }
+};
+
+} // namespace
 
 Program::Program()
     : splash_(std::make_unique<SplashWindow>(
@@ -23,6 +46,13 @@ Program::~Program() = default;
 
 void Program::start() {
     splash_->show();
+    // The window system may have shown the window already, or may do it later.
+    QWindow* window = splash_->windowHandle();
+    if (window->isExposed()) {
+        toolkit::openSound();
+    } else {
+        window->installEventFilter(new OpenSoundWhenShown(window));
+    }
 }
 
 } // namespace tavelune

@@ -1,8 +1,11 @@
 #include "toolkit.h"
 
+#include "sound/sound_service.h"
+
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
+#include <QFile>
 #include <QFontDatabase>
 #include <QImageReader>
 #include <QInputDialog>
@@ -11,7 +14,10 @@
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <span>
 
 namespace tavelune::toolkit {
 
@@ -78,6 +84,15 @@ private:
 
     static constexpr char kPaintedFrame[] = "tavelunePaintedFrame";
 };
+// The embedded sounds, in the order the sound service knows them by.
+const std::array<QString, 4> kSoundNames{
+    QStringLiteral("beep.wav"), QStringLiteral("TAVELUNE1.wav"), QStringLiteral("TAVELUNE2.wav"),
+    QStringLiteral("TAVELUNE3.wav")};
+
+sound::SoundService& soundService() {
+    static sound::SoundService service;
+    return service;
+}
 
 } // namespace
 
@@ -125,7 +140,29 @@ QString inputBox(QWidget* parent, const QString& prompt, const QString& title,
 }
 
 void beep() {
-    QApplication::beep();
+    if (!soundService().playInTurn(0)) {
+        QApplication::beep();
+    }
+}
+
+void openSound() {
+    std::vector<sound::Samples> sounds;
+    for (const QString& name : kSoundNames) {
+        QFile file(QStringLiteral(":/sounds/") + name);
+        file.open(QIODevice::ReadOnly);
+        const QByteArray bytes = file.readAll();
+        sounds.push_back(sound::decodeWav(std::as_bytes(std::span(bytes.data(), bytes.size()))));
+    }
+    soundService().open({QGuiApplication::applicationName().toStdString(),
+                         QGuiApplication::desktopFileName().toStdString()},
+                        std::move(sounds));
+}
+
+void playSound(const QString& name) {
+    const auto* found = std::find(kSoundNames.begin(), kSoundNames.end(), name);
+    if (found != kSoundNames.end()) {
+        soundService().play(static_cast<std::size_t>(found - kSoundNames.begin()));
+    }
 }
 
 void announce(QWidget* source, const QString& message) {

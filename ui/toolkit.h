@@ -32,12 +32,21 @@ BoxAnswer messageBox(QWidget* parent, const QString& text, const QString& title,
 QString inputBox(QWidget* parent, const QString& prompt, const QString& title,
                  const QString& defaultText);
 
+// A short beep through the sound service, heard after any beep still playing; the system's bell
+// where no sound plays.
 void beep();
 
 // Asks screen readers to speak message about source, after what they are saying, whether or not
 // source has the focus. Qt offers this from 6.8 on; before, screen readers hear only the name and
 // description changes of the control that has the focus.
 void announce(QWidget* source, const QString& message);
+// Starts the sound service: decodes the embedded sounds and connects to the desktop's sound
+// server in the background. Once, when the first window is on screen: until then, and where no
+// server answers, no sound plays.
+void openSound();
+// Plays the embedded sound of this file name (":/sounds/<name>") at once; unknown names and a
+// silent service play nothing.
+void playSound(const QString& name);
 
 // The primary screen, in the pixels that window positions use.
 QRect screenRect();

@@ -1,0 +1,283 @@
+#include "sound_service.h"
+
+#include "mixer.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <pulse/pulseaudio.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+#include <utility>
+
+namespace tavelune::sound {
+
+namespace {
+
+constexpr pa_sample_spec kSpec{PA_SAMPLE_S16LE, kRate, 1};
+// The stream's buffer: what a new sound may wait behind when another already plays.
+constexpr pa_usec_t kBufferUsec = 20'000;
+// A server that has not answered by then is taken as absent.
+constexpr pa_usec_t kConnectTimeoutUsec = 3'000'000;
+// Silence fed after the last sound before the stream is corked: enough for the server to have
+// played the sound's end whatever its own latency, so corking cuts nothing off.
+constexpr std::int64_t kCorkAfterFrames = kRate / 10;
+
+void dropOperation(pa_operation* operation) {
+    if (operation != nullptr) {
+        pa_operation_unref(operation);
+    }
+}
+
+} // namespace
+
+struct Callbacks {
+    static void setUp(pa_mainloop_api* api, void* self);
+    static void onContextState(pa_context* context, void* self);
+    static void onStreamState(pa_stream* stream, void* self);
+    static void onWritable(pa_stream* stream, std::size_t bytes, void* self);
+    static void onWake(pa_mainloop_api*, pa_io_event*, int fd, pa_io_event_flags_t, void* self);
+    static void onConnectTimeout(pa_mainloop_api* api, pa_time_event* event, const timeval*,
+                                 void* self);
+};
+
+SoundService::SoundService() = default;
+
+SoundService::~SoundService() {
+    if (loop_ != nullptr) {
+        pa_threaded_mainloop_stop(loop_);
+        pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop_);
+        if (stream_ != nullptr) {
+            pa_stream_set_state_callback(stream_, nullptr, nullptr);
+            pa_stream_set_write_callback(stream_, nullptr, nullptr);
+            pa_stream_disconnect(stream_);
+            pa_stream_unref(stream_);
+        }
+        if (connectTimeout_ != nullptr) {
+            api->time_free(connectTimeout_);
+        }
+        if (context_ != nullptr) {
+            pa_context_set_state_callback(context_, nullptr, nullptr);
+            pa_context_disconnect(context_);
+            pa_context_unref(context_);
+        }
+        if (wakeEvent_ != nullptr) {
+            api->io_free(wakeEvent_);
+        }
+        pa_threaded_mainloop_free(loop_);
+    }
+    if (wakeFd_ >= 0) {
+        close(wakeFd_);
+    }
+}
+
+void SoundService::open(Identity identity, std::vector<Samples> sounds) {
+    if (state_.load() != State::Closed) {
+        return;
+    }
+    identity_ = std::move(identity);
+    sounds_ = std::move(sounds);
+    mixer_ = std::make_unique<Mixer>();
+    wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    loop_ = pa_threaded_mainloop_new();
+    if (wakeFd_ < 0 || loop_ == nullptr) {
+        fallSilent("aucun fil pour le son");
+        return;
+    }
+    state_ = State::Connecting;
+    // Everything from here on runs on the service's thread, the connection included: reading the
+    // client configuration and reaching the server must not hold up the caller.
+    pa_mainloop_api_once(pa_threaded_mainloop_get_api(loop_), &Callbacks::setUp, this);
+    if (pa_threaded_mainloop_start(loop_) < 0) {
+        fallSilent("aucun fil pour le son");
+    }
+}
+
+bool SoundService::play(std::size_t sound) {
+    return request(sound, false);
+}
+
+bool SoundService::playInTurn(std::size_t sound) {
+    return request(sound, true);
+}
+
+bool SoundService::request(std::size_t sound, bool inTurn) {
+    const State state = state_.load();
+    if (state == State::Closed || state == State::Silent || sound >= sounds_.size()) {
+        return false;
+    }
+    const std::uint32_t written = ringWritten_.load(std::memory_order_relaxed);
+    if (written - ringRead_.load(std::memory_order_acquire) < kRingSize) {
+        ring_[written % kRingSize] = {static_cast<std::uint32_t>(sound), inTurn};
+        ringWritten_.store(written + 1, std::memory_order_release);
+    }
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const auto ignored = ::write(wakeFd_, &one, sizeof one);
+    return true;
+}
+
+void Callbacks::setUp(pa_mainloop_api* api, void* self) {
+    auto* service = static_cast<SoundService*>(self);
+    service->wakeEvent_ =
+        api->io_new(api, service->wakeFd_, PA_IO_EVENT_INPUT, &Callbacks::onWake, self);
+    pa_proplist* properties = pa_proplist_new();
+    pa_proplist_sets(properties, PA_PROP_APPLICATION_NAME,
+                     service->identity_.applicationName.c_str());
+    pa_proplist_sets(properties, PA_PROP_APPLICATION_ID, service->identity_.iconName.c_str());
+    pa_proplist_sets(properties, PA_PROP_APPLICATION_ICON_NAME,
+                     service->identity_.iconName.c_str());
+    service->context_ =
+        pa_context_new_with_proplist(api, service->identity_.applicationName.c_str(), properties);
+    pa_proplist_free(properties);
+    if (service->context_ == nullptr) {
+        service->fallSilent("aucune connexion au serveur de son");
+        return;
+    }
+    pa_context_set_state_callback(service->context_, &Callbacks::onContextState, self);
+    // Never start a server of our own: a desktop without one wants the game silent.
+    if (pa_context_connect(service->context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
+        service->fallSilent(pa_strerror(pa_context_errno(service->context_)));
+        return;
+    }
+    service->connectTimeout_ =
+        pa_context_rttime_new(service->context_, pa_rtclock_now() + kConnectTimeoutUsec,
+                              &Callbacks::onConnectTimeout, self);
+}
+
+void Callbacks::onConnectTimeout(pa_mainloop_api* api, pa_time_event* event, const timeval*,
+                                 void* self) {
+    auto* service = static_cast<SoundService*>(self);
+    api->time_free(event);
+    service->connectTimeout_ = nullptr;
+    if (service->state_.load() == SoundService::State::Connecting) {
+        service->fallSilent("le serveur de son ne répond pas");
+    }
+}
+
+void Callbacks::onContextState(pa_context* context, void* self) {
+    auto* service = static_cast<SoundService*>(self);
+    switch (pa_context_get_state(context)) {
+    case PA_CONTEXT_READY:
+        service->openStream();
+        break;
+    case PA_CONTEXT_FAILED:
+    case PA_CONTEXT_TERMINATED:
+        service->fallSilent(pa_strerror(pa_context_errno(context)));
+        break;
+    default:
+        break;
+    }
+}
+
+void SoundService::openStream() {
+    pa_proplist* properties = pa_proplist_new();
+    pa_proplist_sets(properties, PA_PROP_MEDIA_ROLE, "game");
+    pa_proplist_sets(properties, PA_PROP_MEDIA_NAME, identity_.applicationName.c_str());
+    pa_proplist_sets(properties, PA_PROP_APPLICATION_ICON_NAME, identity_.iconName.c_str());
+    stream_ = pa_stream_new_with_proplist(context_, identity_.applicationName.c_str(), &kSpec,
+                                          nullptr, properties);
+    pa_proplist_free(properties);
+    if (stream_ == nullptr) {
+        fallSilent(pa_strerror(pa_context_errno(context_)));
+        return;
+    }
+    pa_stream_set_state_callback(stream_, &Callbacks::onStreamState, this);
+    pa_stream_set_write_callback(stream_, &Callbacks::onWritable, this);
+    const auto small = static_cast<std::uint32_t>(-1); // the server's choice
+    const pa_buffer_attr buffer{small,
+                                static_cast<std::uint32_t>(pa_usec_to_bytes(kBufferUsec, &kSpec)),
+                                small, small, small};
+    const auto flags =
+        static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_START_CORKED);
+    if (pa_stream_connect_playback(stream_, nullptr, &buffer, flags, nullptr, nullptr) < 0) {
+        fallSilent(pa_strerror(pa_context_errno(context_)));
+    }
+}
+
+void Callbacks::onStreamState(pa_stream* stream, void* self) {
+    auto* service = static_cast<SoundService*>(self);
+    switch (pa_stream_get_state(stream)) {
+    case PA_STREAM_READY:
+        if (service->connectTimeout_ != nullptr) {
+            pa_threaded_mainloop_get_api(service->loop_)->time_free(service->connectTimeout_);
+            service->connectTimeout_ = nullptr;
+        }
+        service->state_ = SoundService::State::Ready;
+        service->takeRequests();
+        break;
+    case PA_STREAM_FAILED:
+    case PA_STREAM_TERMINATED:
+        service->fallSilent(pa_strerror(pa_context_errno(service->context_)));
+        break;
+    default:
+        break;
+    }
+}
+
+void Callbacks::onWake(pa_mainloop_api*, pa_io_event*, int fd, pa_io_event_flags_t, void* self) {
+    std::uint64_t count = 0;
+    [[maybe_unused]] const auto ignored = ::read(fd, &count, sizeof count);
+    static_cast<SoundService*>(self)->takeRequests();
+}
+
+void SoundService::takeRequests() {
+    if (state_.load() != State::Ready) {
+        return; // the requests wait in the ring until the stream is ready
+    }
+    const std::uint32_t written = ringWritten_.load(std::memory_order_acquire);
+    for (std::uint32_t read = ringRead_.load(std::memory_order_relaxed); read != written; ++read) {
+        const Request request = ring_[read % kRingSize];
+        ringRead_.store(read + 1, std::memory_order_release);
+        if (request.inTurn) {
+            mixer_->playInTurn(sounds_[request.sound], kTurnGapFrames);
+        } else {
+            mixer_->play(sounds_[request.sound]);
+        }
+    }
+    if (playing_ || mixer_->idle()) {
+        return;
+    }
+    // A corked stream plays once its buffer is full: fill it, then uncork.
+    const pa_buffer_attr* buffer = pa_stream_get_buffer_attr(stream_);
+    std::size_t bytes = pa_stream_writable_size(stream_);
+    if (bytes == static_cast<std::size_t>(-1)) {
+        bytes = 0;
+    }
+    if (buffer != nullptr) {
+        bytes = std::max<std::size_t>({bytes, buffer->tlength, buffer->prebuf});
+    }
+    write(bytes);
+    dropOperation(pa_stream_cork(stream_, 0, nullptr, nullptr));
+    playing_ = true;
+}
+
+void Callbacks::onWritable(pa_stream*, std::size_t bytes, void* self) {
+    auto* service = static_cast<SoundService*>(self);
+    if (!service->playing_) {
+        return; // corked: the request is answered when a sound comes
+    }
+    if (service->mixer_->framesSinceLastSound() >= kCorkAfterFrames) {
+        // Nothing but silence is left in the buffer: drop it, and let the stream rest.
+        dropOperation(pa_stream_cork(service->stream_, 1, nullptr, nullptr));
+        dropOperation(pa_stream_flush(service->stream_, nullptr, nullptr));
+        service->playing_ = false;
+        return;
+    }
+    service->write(bytes);
+}
+
+void SoundService::write(std::size_t bytes) {
+    buffer_.resize(bytes / sizeof(std::int16_t));
+    mixer_->mix(buffer_);
+    if (pa_stream_write(stream_, buffer_.data(), buffer_.size() * sizeof(std::int16_t), nullptr, 0,
+                        PA_SEEK_RELATIVE) < 0) {
+        fallSilent(pa_strerror(pa_context_errno(context_)));
+    }
+}
+
+void SoundService::fallSilent(const char* why) {
+    if (state_.exchange(State::Silent) != State::Silent) {
+        std::fprintf(stderr, "tavelune : pas de son (%s) ; le jeu continue en silence.\n", why);
+    }
+}
+
+} // namespace tavelune::sound

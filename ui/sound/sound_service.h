@@ -1,0 +1,93 @@
+#pragma once
+
+#include "wav.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct pa_context;
+struct pa_io_event;
+struct pa_stream;
+struct pa_threaded_mainloop;
+struct pa_time_event;
+
+namespace tavelune::sound {
+
+class Mixer;
+
+// Plays the game's sounds through the desktop's sound server (PulseAudio, or PipeWire through
+// its PulseAudio service): one connection and one playback stream, opened once and kept, fed by
+// our own mixer, so that a sound starts as soon as the server can play it and several may overlap.
+//
+// Everything that talks to the server runs on a thread of its own; the caller's thread only
+// queues requests and wakes it, so it never waits on the server. With no server, or one that
+// fails or does not answer, the service falls silent for good and says so once on standard error.
+// The stream is corked whenever nothing plays, so an idle game costs the server and the
+// process nothing.
+class SoundService {
+public:
+    struct Identity {
+        std::string applicationName; // shown by the desktop's volume controls
+        std::string iconName;        // the desktop id, whose icon they show
+    };
+
+    SoundService();
+    ~SoundService();
+    SoundService(const SoundService&) = delete;
+    SoundService& operator=(const SoundService&) = delete;
+
+    // Starts connecting in the background with these sounds (played by index). Once only.
+    void open(Identity identity, std::vector<Samples> sounds);
+
+    // Queues a sound to start at once, or, in turn, after the last sound played in turn has
+    // ended and a short gap. False when the service is silent (not opened, or no server): the
+    // caller may then fall back to something else.
+    bool play(std::size_t sound);
+    bool playInTurn(std::size_t sound);
+
+    // The gap between two sounds played in turn.
+    static constexpr std::int64_t kTurnGapFrames = kRate * 30 / 1000;
+
+private:
+    enum class State { Closed, Connecting, Ready, Silent };
+    struct Request {
+        std::uint32_t sound;
+        bool inTurn;
+    };
+
+    bool request(std::size_t sound, bool inTurn);
+
+    // On the service's thread: the libpulse callbacks, then what they do.
+    friend struct Callbacks;
+    void openStream();
+    void takeRequests();
+    void write(std::size_t bytes);
+    void fallSilent(const char* why);
+
+    Identity identity_;
+    std::vector<Samples> sounds_; // read-only once opened
+    std::atomic<State> state_{State::Closed};
+
+    // Requests from the caller's thread to the service's: a ring with one writer and one reader.
+    static constexpr std::uint32_t kRingSize = 64;
+    std::array<Request, kRingSize> ring_{};
+    std::atomic<std::uint32_t> ringWritten_{0};
+    std::atomic<std::uint32_t> ringRead_{0};
+    int wakeFd_ = -1; // an eventfd: the caller's thread writes it after queueing
+
+    // Owned by the service's thread once it runs.
+    pa_threaded_mainloop* loop_ = nullptr;
+    pa_context* context_ = nullptr;
+    pa_stream* stream_ = nullptr;
+    pa_io_event* wakeEvent_ = nullptr;
+    pa_time_event* connectTimeout_ = nullptr;
+    std::unique_ptr<Mixer> mixer_;
+    bool playing_ = false; // the stream is uncorked
+    std::vector<std::int16_t> buffer_;
+};
+
+} // namespace tavelune::sound
