@@ -14,6 +14,8 @@ packages=(
     desktop-file-utils appstream devscripts dpkg-dev librsvg2-bin lintian man-db groff-base
     # tests
     libgtest-dev
+    # the sound: libpulse to build; a private PulseAudio server and its clients for the tests
+    libpulse-dev pulseaudio pulseaudio-utils
     # robustness: fuzzing (clang's libFuzzer), memory checks, the key storm on an X server
     clang libclang-rt-dev valgrind xvfb xauth xdotool x11-utils imagemagick
     # the smoke test: the real game under Xvfb with a light window manager, driven and observed

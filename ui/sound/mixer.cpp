@@ -49,6 +49,14 @@ void Mixer::mix(std::span<std::int16_t> out) {
     });
 }
 
+std::int64_t Mixer::framesUntilIdle() const {
+    std::int64_t end = next_;
+    for (const Voice& voice : voices_) {
+        end = std::max(end, voice.end());
+    }
+    return end - next_;
+}
+
 std::int64_t Mixer::framesSinceLastSound() const {
     return idle() ? next_ - lastEnd_ : 0;
 }

@@ -27,6 +27,8 @@ public:
 
     // No sound plays or waits.
     bool idle() const { return voices_.empty(); }
+    // Frames still to mix before every sound playing or waiting has ended.
+    std::int64_t framesUntilIdle() const;
     // Frames mixed since the last sound ended (0 while one plays or waits).
     std::int64_t framesSinceLastSound() const;
 

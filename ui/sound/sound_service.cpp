@@ -14,7 +14,7 @@ namespace tavelune::sound {
 namespace {
 
 constexpr pa_sample_spec kSpec{PA_SAMPLE_S16LE, kRate, 1};
-// The stream's buffer: what a new sound may wait behind when another already plays.
+// The stream's buffer, small so that the server plays what it is given soon.
 constexpr pa_usec_t kBufferUsec = 20'000;
 // A server that has not answered by then is taken as absent.
 constexpr pa_usec_t kConnectTimeoutUsec = 3'000'000;
@@ -266,7 +266,11 @@ void Callbacks::onWritable(pa_stream*, std::size_t bytes, void* self) {
 }
 
 void SoundService::write(std::size_t bytes) {
-    buffer_.resize(bytes / sizeof(std::int16_t));
+    // The sounds that play are written to their end at once, beyond what the server asks for:
+    // the small buffer keeps the server's latency low, and a thread of ours that a busy machine
+    // wakes late cannot leave a gap in the middle of a sound.
+    buffer_.resize(std::max<std::size_t>(bytes / sizeof(std::int16_t),
+                                         static_cast<std::size_t>(mixer_->framesUntilIdle())));
     mixer_->mix(buffer_);
     if (pa_stream_write(stream_, buffer_.data(), buffer_.size() * sizeof(std::int16_t), nullptr, 0,
                         PA_SEEK_RELATIVE) < 0) {

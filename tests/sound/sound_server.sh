@@ -1,0 +1,36 @@
+# Sourced: a private PulseAudio server with one null sink, never the machine's own server.
+#
+#   start_sound_server DIR   starts it with its state, runtime files and socket under DIR and
+#                            exports PULSE_SERVER; its sink is "tavelune", at 48000 Hz mono (the
+#                            game's own format, so that what it plays is recorded sample for
+#                            sample), and "tavelune.monitor" records it
+#   stop_sound_server
+
+start_sound_server() {
+    local dir=$1
+    mkdir -p "$dir/home" "$dir/runtime"
+    HOME=$dir/home XDG_RUNTIME_DIR=$dir/runtime PULSE_RUNTIME_PATH=$dir/runtime \
+        PULSE_STATE_PATH=$dir/home pulseaudio -n --daemonize=no --exit-idle-time=-1 \
+        --disallow-exit --use-pid-file=no --log-target=stderr --log-level=warning \
+        -L "module-null-sink sink_name=tavelune rate=48000 channels=1 channel_map=mono" \
+        -L "module-native-protocol-unix socket=$dir/socket auth-anonymous=1" \
+        >"$dir/server.log" 2>&1 &
+    sound_server_pid=$!
+    export PULSE_SERVER=unix:$dir/socket
+    local i
+    for ((i = 0; i < 200; i++)); do
+        pactl info >/dev/null 2>&1 && return 0
+        kill -0 "$sound_server_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    echo "the private sound server did not start:" >&2
+    cat "$dir/server.log" >&2
+    return 1
+}
+
+stop_sound_server() {
+    [[ -n ${sound_server_pid:-} ]] || return 0
+    kill "$sound_server_pid" 2>/dev/null || true
+    wait "$sound_server_pid" 2>/dev/null || true
+    sound_server_pid=
+}

@@ -1,0 +1,173 @@
+#!/usr/bin/env bash
+# The real game heard as a player hears it, through a private sound server whose null sink is
+# recorded (tests/sound/sound_server.sh), on an X server under a window manager.
+#
+#   sound_test.sh GAME LISTEN SOUNDS heard
+#       the splash's double beep once a second, then a game: the right sound for a first point,
+#       a second point at a slow interval and one at a fast interval, nothing before a point,
+#       for a wrong key or a missed turn; one stream for the whole run, named and with its role.
+#   sound_test.sh GAME LISTEN SOUNDS absent|mute
+#       no server at the address, or one that takes the connection and never answers: the
+#       splash, the hand-over, points and Quiter as ever, exit 0, at most one line on stderr.
+#
+# LISTEN is tavelune-listen; SOUNDS the folder of the game's sound files.
+set -euo pipefail
+
+game=$(realpath "$1")
+listen=$(realpath "$2")
+sounds=$(realpath "$3")
+mode=$4
+test_name="sound ($mode)"
+here=$(dirname "$(realpath "$0")")
+source "$here/../smoke/x11_session.sh"
+run_on_xvfb "$game" "$listen" "$sounds" "$mode"
+source "$here/sound_server.sh"
+
+work=$(mktemp -d)
+cleanup() {
+    [[ -n ${game_pid:-} ]] && kill "$game_pid" 2>/dev/null || true
+    [[ -n ${recorder_pid:-} ]] && kill "$recorder_pid" 2>/dev/null || true
+    [[ -n ${mute_pid:-} ]] && kill "$mute_pid" 2>/dev/null || true
+    stop_sound_server
+    kill "${openbox_pid:-}" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+start_openbox || fail "openbox did not start"
+# Qt's own warning about a missing runtime folder would count as a line on stderr.
+mkdir -m 700 "$work/runtime"
+export XDG_RUNTIME_DIR=$work/runtime
+
+case $mode in
+heard)
+    start_sound_server "$work/server" || fail "no private sound server"
+    parec --device=tavelune.monitor --format=s16le --rate=48000 --channels=1 \
+        --latency-msec=100 >"$work/recording.raw" &
+    recorder_pid=$!
+    # The recorder is connected once the server lists it.
+    wait_for 10 pactl list short source-outputs >/dev/null || fail "the recorder did not start"
+    ;;
+absent)
+    export PULSE_SERVER=unix:$work/no-server
+    ;;
+mute)
+    # Takes connections and never answers.
+    python3 -c 'import socket, sys, time
+s = socket.socket(socket.AF_UNIX); s.bind(sys.argv[1]); s.listen(8)
+held = []
+while True: held.append(s.accept())' "$work/mute-server" &
+    mute_pid=$!
+    wait_for 10 test -S "$work/mute-server" >/dev/null || true
+    export PULSE_SERVER=unix:$work/mute-server
+    ;;
+*) fail "unknown mode $mode" ;;
+esac
+
+# The game's sink inputs as "index|application.name|media.role|application.icon_name".
+game_streams() {
+    pactl list sink-inputs | awk -F' = ' '
+        /^Sink Input #/ { if (index_ != "") print index_ "|" name "|" role "|" icon; index_ = substr($0, 13); name = role = icon = "" }
+        /application.name = / { name = $2 }
+        /media.role = / { role = $2 }
+        /application.icon_name = / { icon = $2 }
+        END { if (index_ != "") print index_ "|" name "|" role "|" icon }' | tr -d '"'
+}
+
+QT_QPA_PLATFORM=xcb "$game" 2>"$work/stderr" &
+game_pid=$!
+splash=$(wait_for 20 splash_window) || fail "the splash window did not map"
+echo "$test_name: splash mapped"
+if [[ $mode == heard ]]; then
+    streams=$(wait_for 20 game_streams) || fail "the game opened no stream while the splash plays"
+fi
+window=$(wait_for 30 game_window) || fail "the game window did not map after the splash"
+echo "$test_name: game window mapped"
+xdotool windowactivate --sync "$window"
+
+# Waits for the engine's timer to have lit the square: ticks come $1 ms after the last start of
+# the timer, the next one as much later; a key typed half-way between them is in time however
+# slow the machine is at that moment.
+into_turn() { sleep "$(awk -v ms="$1" 'BEGIN { print 1.5 * ms / 1000 }')"; }
+
+# The game's draws are the same at every start: at 3000 ms square 3 lights first and shows 5.
+xdotool key --window "$window" F2
+into_turn 3000
+xdotool type --window "$window" --delay 400 "35" # a first point, then a second point, slow
+sleep 0.4
+
+# Option > Vitesse at 1510 ms: after the next first point the interval is 1500, a fast one. Done
+# at once, before the next tick draws again.
+xdotool mousemove --window "$window" 15 10 click 1
+sleep 0.5
+xdotool key Right Return # Option, its first item
+wait_for 10 xdotool search --onlyvisible --name '^VITESSE$' >/dev/null || fail "Vitesse asked nothing"
+xdotool key ctrl+a
+xdotool type "1510"
+xdotool key Return
+wait_for 10 bash -c "! xdotool search --onlyvisible --name '^VITESSE$' >/dev/null && echo gone" \
+    >/dev/null || fail "the Vitesse box did not close"
+xdotool windowactivate --sync "$window"
+
+# GO again: square 8 lights, showing 9.
+xdotool key --window "$window" F2
+into_turn 1510
+xdotool type --window "$window" --delay 400 "89" # a first point, then a second point, fast
+# A wrong key, then two turns left unanswered: nothing is heard for them.
+into_turn 1500
+xdotool type --window "$window" "0"
+sleep 3.5
+kill -0 "$game_pid" || fail "the game ended while playing"
+
+if [[ $mode == heard ]]; then
+    streams_at_end=$(game_streams)
+fi
+# Jeu > Quiter, as a player does it: a click on the menu, then the keyboard.
+xdotool mousemove --window "$window" 15 10 click 1
+sleep 0.5
+xdotool key Down Down Return
+expect_clean_exit "$game_pid" 120
+game_pid=
+echo "$test_name: Quiter ended the program with status 0"
+
+if [[ $mode != heard ]]; then
+    lines=$(wc -l <"$work/stderr")
+    cat "$work/stderr" >&2
+    ((lines <= 1)) || fail "$lines lines on standard error, at most one expected"
+    echo "$test_name: silent, $lines line(s) on standard error"
+    exit 0
+fi
+
+# The stream: one, named and with its role and icon, the same from the splash to the end.
+[[ $(wc -l <<<"$streams") == 1 && $streams == "$streams_at_end" ]] ||
+    fail "one stream for the whole run expected; during the splash: $streams; at the end: $streams_at_end"
+IFS='|' read -r _ name role icon <<<"$streams"
+[[ $name == Tavelune && $role == game && $icon == io.github.tavelune.Tavelune ]] ||
+    fail "the stream is named '$name' with role '$role' and icon '$icon'"
+echo "$test_name: one stream, '$name', role '$role', icon '$icon'"
+
+kill -INT "$recorder_pid"
+wait "$recorder_pid" || true
+recorder_pid=
+"$listen" "$work/recording.raw" "$sounds"/beep.wav "$sounds"/TAVELUNE{1,2,3}.wav >"$work/heard"
+cat "$work/heard"
+awk -v out=/dev/stderr '
+    $3 < 0.95 { print "sound at " $1 " s is like none of the game'"'"'s (best " $2 " at " $3 ")" > out; bad = 1 }
+    { when[NR] = $1; name[NR] = $2 }
+    END {
+        if (bad) exit 1
+        # The splash: beeps two by two, each pair a second after the last.
+        n = 0; while (name[n + 1] == "beep.wav") n++
+        if (n < 12 || n % 2) { print n " beeps during the splash: pairs, once a second, expected" > out; exit 1 }
+        for (i = 1; i < n; i += 2) {
+            apart = when[i + 1] - when[i]
+            if (apart < 0.105 || apart > 0.2) { print "the beeps of a pair are " apart " s apart" > out; exit 1 }
+            if (i > 1 && (when[i] - when[i - 2] < 0.8 || when[i] - when[i - 2] > 1.3)) {
+                print "double beeps " when[i] - when[i - 2] " s apart" > out; exit 1
+            }
+        }
+        # The game: the four points, nothing else.
+        got = ""; for (i = n + 1; i <= NR; i++) got = got " " name[i]
+        want = " TAVELUNE2.wav TAVELUNE1.wav TAVELUNE2.wav TAVELUNE3.wav"
+        if (got != want) { print "heard after the splash:" got "; expected:" want > out; exit 1 }
+        print n / 2 " double beeps, then" got
+    }' "$work/heard" || fail "the game was not heard as it plays"
