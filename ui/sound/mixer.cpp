@@ -10,7 +10,7 @@ void Mixer::play(const Samples& sound) {
 }
 
 void Mixer::playInTurn(const Samples& sound, std::int64_t gapFrames) {
-    const std::int64_t start = std::max(next_, turnEnd_ + gapFrames);
+    const std::int64_t start = turnEnd_ ? std::max(next_, *turnEnd_ + gapFrames) : next_;
     if (voices_.size() < kMaxVoices) {
         turnEnd_ = start + static_cast<std::int64_t>(sound.size());
     }

@@ -3,6 +3,7 @@
 #include "wav.h"
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -41,9 +42,9 @@ private:
     void add(const Samples& sound, std::int64_t start);
 
     std::vector<Voice> voices_;
-    std::int64_t next_ = 0;    // the next frame mixed
-    std::int64_t turnEnd_ = 0; // where the last sound started in turn ends
-    std::int64_t lastEnd_ = 0; // where the last sound to end ended
+    std::int64_t next_ = 0;               // the next frame mixed
+    std::optional<std::int64_t> turnEnd_; // where the last sound started in turn ends
+    std::int64_t lastEnd_ = 0;            // where the last sound to end ended
 };
 
 } // namespace tavelune::sound
