@@ -12,11 +12,13 @@ if [[ ${BENCH_FULL:-0} == 1 ]]; then
     start_args=(--rounds 10 --idle 10)
     tick_args=(--scale 2)
     key_args=(--keys 5000)
+    sound_args=(--sounds 200)
 else
     mode="quick: 10 rounds, 4 s idle windows (BENCH_FULL=1 for 10 s), 2000 keys"
     start_args=(--rounds 10 --idle 4)
     tick_args=(--scale 1)
     key_args=(--keys 2000)
+    sound_args=(--sounds 100)
 fi
 
 # Busy and total jiffies of the whole machine, from /proc/stat.
@@ -46,7 +48,12 @@ on_x() {
 }
 
 table=$(mktemp)
-trap 'rm -f "$table"' EXIT
+sound_dir=$(mktemp -d)
+source "$(dirname "$0")/../tests/sound/sound_server.sh"
+trap 'stop_sound_server; rm -rf "$table" "$sound_dir"' EXIT
+# A private sound server with a null sink, as a desktop has one: the game plays through it in
+# every bench, and the sound bench records it.
+start_sound_server "$sound_dir"
 read -r busy0 total0 < <(cpu_jiffies)
 load_start=$(load1)
 started=$(date -u '+%Y-%m-%d %H:%M UTC')
@@ -54,6 +61,7 @@ started=$(date -u '+%Y-%m-%d %H:%M UTC')
 echo "Running the benchmarks ($mode); progress below, the table at the end." >&2
 on_x "$build/bench/tavelune-bench-ticks" "${tick_args[@]}" >>"$table"
 on_x "$build/bench/tavelune-bench-keys" "${key_args[@]}" >>"$table"
+on_x "$build/bench/tavelune-bench-sound" "${sound_args[@]}" >>"$table"
 on_x "$build/bench/launch/tavelune-bench-start" --game "$build/ui/tavelune" \
     --floor "$build/bench/floor/tavelune-floor" "${start_args[@]}" >>"$table"
 

@@ -182,10 +182,10 @@ void SoundService::openStream() {
     }
     pa_stream_set_state_callback(stream_, &Callbacks::onStreamState, this);
     pa_stream_set_write_callback(stream_, &Callbacks::onWritable, this);
-    const auto small = static_cast<std::uint32_t>(-1); // the server's choice
-    const pa_buffer_attr buffer{small,
+    const auto serversChoice = static_cast<std::uint32_t>(-1);
+    const pa_buffer_attr buffer{serversChoice,
                                 static_cast<std::uint32_t>(pa_usec_to_bytes(kBufferUsec, &kSpec)),
-                                small, small, small};
+                                serversChoice, serversChoice, serversChoice};
     const auto flags =
         static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_START_CORKED);
     if (pa_stream_connect_playback(stream_, nullptr, &buffer, flags, nullptr, nullptr) < 0) {
