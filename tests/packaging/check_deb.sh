@@ -29,11 +29,11 @@ field() { dpkg-deb --field "$deb" "$1"; }
 [[ $(field Priority) == optional ]] || fail "Priority is $(field Priority)"
 [[ -n $(field Maintainer) ]] || fail "no Maintainer"
 [[ $(field Description | wc -l) -ge 2 ]] || fail "Description has no long description"
-# dpkg-shlibdeps must have found the Qt libraries; the X11 platform plugin is named by hand.
+# dpkg-shlibdeps must have found the Qt libraries and libpulse (the sound); the X11 platform plugin is named by hand.
 # Libraries renamed for 64-bit time (libqt6core6t64) count as the libraries they were.
 depends=$(field Depends)
 names=$(sed -E 's/ \([^)]*\)//g; s/, */\n/g' <<<"$depends")
-for needed in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 qt6-qpa-plugins; do
+for needed in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libpulse0 qt6-qpa-plugins; do
     grep -qxF -e "$needed" -e "${needed}t64" <<<"$names" || fail "Depends lacks $needed: $depends"
 done
 [[ $(field Recommends) == *qt6-wayland* ]] || fail "Recommends lacks qt6-wayland: $(field Recommends)"

@@ -20,11 +20,13 @@ export XDG_RUNTIME_DIR=$work/runtime # Qt warns when it has none
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 server=
 game=
+source "$(dirname "$0")/../sound/sound_server.sh"
 # A program already gone must not stop the cleanup half-way (errexit), or the server would stay
 # and hold the test's output open.
 cleanup() {
     [[ -z $game ]] || kill "$game" 2>/dev/null || true
     [[ -z $server ]] || kill "$server" 2>/dev/null || true
+    stop_sound_server
     wait 2>/dev/null || true
     rm -rf "$work"
 }
@@ -63,6 +65,9 @@ Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work
 server=$!
 until_ok "Xvfb gave no display" test -s "$work/display"
 export DISPLAY=:$(cat "$work/display")
+# A sound server of its own, so that the storm's points are played (and nothing is said about a
+# missing server).
+start_sound_server "$work/sound" || fail "no private sound server"
 export QT_QPA_PLATFORM=xcb
 
 "$program" >"$work/stdout" 2>"$work/stderr" &
