@@ -16,8 +16,10 @@
 //   tavelune-bench-keys [--keys N]   N keys for each window (default 1000)
 
 #include "bench_table.h"
+#include "count_option.h"
 #include "floor_window.h"
 #include "locked_memory.h"
+#include "posted_keys.h"
 #include "probe_clock.h"
 #include "ui/game_window.h"
 
@@ -109,14 +111,6 @@ private:
     int keysWithoutRepaint_ = 0;
 };
 
-void postCharacter(QWindow* window, int digit) {
-    const auto key = Qt::Key(Qt::Key_0 + digit);
-    const QString text = QString::number(digit);
-    QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text));
-    QCoreApplication::postEvent(window,
-                                new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, text));
-}
-
 // Plays turns of the game, timing both keys of each.
 class GameDriver {
 public:
@@ -200,13 +194,7 @@ private:
 int main(int argc, char* argv[]) {
     tavelune::bench::lockMemory();
     QApplication app(argc, argv);
-    int keys = 1000;
-    for (int i = 1; i < argc; ++i) {
-        if (QByteArray(argv[i]) == "--keys" && i + 1 < argc)
-            keys = std::atoi(argv[++i]);
-        else
-            keys = 0;
-    }
+    const int keys = countOption(argc, argv, "--keys", 1000);
     if (keys < 10) {
         std::fprintf(stderr, "usage: tavelune-bench-keys [--keys N]   (N >= 10)\n");
         return 2;

@@ -13,7 +13,9 @@
 //   tavelune-bench-sound [--sounds N]   N sounds of each (default 100)
 
 #include "bench_table.h"
+#include "count_option.h"
 #include "locked_memory.h"
+#include "posted_keys.h"
 #include "probe_clock.h"
 #include "ui/game_window.h"
 #include "ui/sound/wav.h"
@@ -25,7 +27,6 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
-#include <QKeyEvent>
 #include <QProcess>
 #include <QTimer>
 #include <QWindow>
@@ -212,14 +213,6 @@ private:
     int ticks_ = 0;
 };
 
-void postCharacter(QWindow* window, int digit) {
-    const auto key = Qt::Key(Qt::Key_0 + digit);
-    const QString text = QString::number(digit);
-    QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text));
-    QCoreApplication::postEvent(window,
-                                new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, text));
-}
-
 std::string figures(const std::vector<double>& ms) {
     return format("%.1f", percentile(ms, 50)) + " / " + format("%.1f", percentile(ms, 99)) + " / " +
            format("%.1f", maximum(ms));
@@ -230,13 +223,7 @@ std::string figures(const std::vector<double>& ms) {
 int main(int argc, char* argv[]) {
     lockMemory();
     QApplication app(argc, argv);
-    int sounds = 100;
-    for (int i = 1; i < argc; ++i) {
-        if (QByteArray(argv[i]) == "--sounds" && i + 1 < argc)
-            sounds = std::atoi(argv[++i]);
-        else
-            sounds = 0;
-    }
+    const int sounds = countOption(argc, argv, "--sounds", 100);
     if (sounds < 10) {
         std::fprintf(stderr, "usage: tavelune-bench-sound [--sounds N]   (N >= 10)\n");
         return 2;
