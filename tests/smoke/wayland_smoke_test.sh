@@ -40,6 +40,11 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# A sound server of its own, so that the game plays (and says nothing about a missing one).
+source "$(dirname "$0")/../sound/sound_server.sh"
+start_sound_server "$work/sound" || exit 1
+pids+=("$sound_server_pid")
+
 # The compositor gets a runtime folder of its own, and none of the machine's displays. sway
 # refuses to run as root, so root runs it as nobody; the clients reach its socket by its path.
 runtime=$work/compositor

@@ -21,6 +21,7 @@ constexpr pa_usec_t kConnectTimeoutUsec = 3'000'000;
 // Silence fed after the last sound before the stream is corked: enough for the server to have
 // played the sound's end whatever its own latency, so corking cuts nothing off.
 constexpr std::int64_t kCorkAfterFrames = kRate / 10;
+constexpr std::chrono::milliseconds kStale{200};
 
 void dropOperation(pa_operation* operation) {
     if (operation != nullptr) {
@@ -107,7 +108,8 @@ bool SoundService::request(std::size_t sound, bool inTurn) {
     }
     const std::uint32_t written = ringWritten_.load(std::memory_order_relaxed);
     if (written - ringRead_.load(std::memory_order_acquire) < kRingSize) {
-        ring_[written % kRingSize] = {static_cast<std::uint32_t>(sound), inTurn};
+        ring_[written % kRingSize] = {static_cast<std::uint32_t>(sound), inTurn,
+                                      std::chrono::steady_clock::now()};
         ringWritten_.store(written + 1, std::memory_order_release);
     }
     const std::uint64_t one = 1;
@@ -227,6 +229,11 @@ void SoundService::takeRequests() {
     for (std::uint32_t read = ringRead_.load(std::memory_order_relaxed); read != written; ++read) {
         const Request request = ring_[read % kRingSize];
         ringRead_.store(read + 1, std::memory_order_release);
+        // A sound asked for while the server was still being reached is dropped once it is late:
+        // heard long after what it goes with, it would only mislead.
+        if (std::chrono::steady_clock::now() - request.asked > kStale) {
+            continue;
+        }
         if (request.inTurn) {
             mixer_->playInTurn(sounds_[request.sound], kTurnGapFrames);
         } else {

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -57,6 +58,7 @@ private:
     struct Request {
         std::uint32_t sound;
         bool inTurn;
+        std::chrono::steady_clock::time_point asked;
     };
 
     bool request(std::size_t sound, bool inTurn);
