@@ -46,6 +46,13 @@ heard)
     recorder_pid=$!
     # The recorder is connected once the server lists it.
     wait_for 10 pactl list short source-outputs >/dev/null || fail "the recorder did not start"
+    # The first stream ever to play on a fresh null sink waits a long time before the sink asks
+    # it for data (0.7 to 1.7 s measured here: the splash's first double beep came that late and
+    # ran into the second), while every later start on it is prompt. A tenth of a second of
+    # silence played and drained first leaves the sink as a desktop's sink is, already woken.
+    head -c 9600 /dev/zero | pacat --playback --raw --format=s16le --rate=48000 --channels=1 \
+        --latency-msec=10 --client-name=warm-up ||
+        fail "the null sink played nothing"
     ;;
 absent)
     export PULSE_SERVER=unix:$work/no-server
