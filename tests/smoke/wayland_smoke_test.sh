@@ -203,7 +203,9 @@ echo "smoke: Quiter ended the program with status 0"
 start_game
 answer_box() {
     wait_for 30 box_window "$1" >/dev/null || fail "the box $1 did not open"
-    keys -M ctrl a -m ctrl "$2" -k Return
+    # The default text ("2000" or "10") erased from its end rather than selected: a selection
+    # goes to the primary selection, whose data Qt's Wayland client never frees.
+    keys -k End -k BackSpace -k BackSpace -k BackSpace -k BackSpace "$2" -k Return
     wait_for 30 no_box_window "$1" >/dev/null || fail "the box $1 did not close on Return"
 }
 keys -P alt_l -p alt_l -k Right -k Down -k Return
