@@ -43,6 +43,8 @@ using tavelune::sound::kRate;
 using tavelune::sound::Samples;
 
 constexpr int kThreshold = 200;
+// The game's own sample format: 16-bit mono at its rate.
+constexpr pa_sample_spec kFormat{PA_SAMPLE_S16LE, kRate, 1};
 constexpr int kSilenceFrames = kRate / 100;
 
 Samples embeddedSound(const QString& name) {
@@ -92,22 +94,20 @@ public:
     bool ready() const { return ready_; }
 
     void record(const char* monitor) {
-        static constexpr pa_sample_spec spec{PA_SAMPLE_S16LE, kRate, 1};
         pa_threaded_mainloop_lock(loop_);
-        record_ = pa_stream_new(context_, "onsets", &spec, nullptr);
+        record_ = pa_stream_new(context_, "onsets", &kFormat, nullptr);
         pa_stream_set_read_callback(record_, &Server::onRead, this);
         const auto any = static_cast<std::uint32_t>(-1);
         const pa_buffer_attr buffer{any, any, any, any,
-                                    static_cast<std::uint32_t>(pa_usec_to_bytes(1000, &spec))};
+                                    static_cast<std::uint32_t>(pa_usec_to_bytes(1000, &kFormat))};
         pa_stream_connect_record(record_, monitor, &buffer, PA_STREAM_ADJUST_LATENCY);
         pa_threaded_mainloop_unlock(loop_);
     }
 
     // Uploads a sound to the server's sample cache under this name.
     void upload(const char* name, const Samples& sound) {
-        static constexpr pa_sample_spec spec{PA_SAMPLE_S16LE, kRate, 1};
         pa_threaded_mainloop_lock(loop_);
-        pa_stream* stream = pa_stream_new(context_, name, &spec, nullptr);
+        pa_stream* stream = pa_stream_new(context_, name, &kFormat, nullptr);
         pa_stream_set_state_callback(stream, &Server::signalStream, loop_);
         pa_stream_connect_upload(stream, sound.size() * 2);
         while (pa_stream_get_state(stream) == PA_STREAM_CREATING) {

@@ -13,7 +13,7 @@ namespace tavelune::sound {
 
 namespace {
 
-constexpr pa_sample_spec kSpec{PA_SAMPLE_S16LE, kRate, 1};
+constexpr pa_sample_spec kFormat{PA_SAMPLE_S16LE, kRate, 1};
 // The stream's buffer, small so that the server plays what it is given soon.
 constexpr pa_usec_t kBufferUsec = 20'000;
 // A server that has not answered by then is taken as absent.
@@ -175,7 +175,7 @@ void SoundService::openStream() {
     pa_proplist_sets(properties, PA_PROP_MEDIA_ROLE, "game");
     pa_proplist_sets(properties, PA_PROP_MEDIA_NAME, identity_.applicationName.c_str());
     pa_proplist_sets(properties, PA_PROP_APPLICATION_ICON_NAME, identity_.iconName.c_str());
-    stream_ = pa_stream_new_with_proplist(context_, identity_.applicationName.c_str(), &kSpec,
+    stream_ = pa_stream_new_with_proplist(context_, identity_.applicationName.c_str(), &kFormat,
                                           nullptr, properties);
     pa_proplist_free(properties);
     if (stream_ == nullptr) {
@@ -186,7 +186,7 @@ void SoundService::openStream() {
     pa_stream_set_write_callback(stream_, &Callbacks::onWritable, this);
     const auto serversChoice = static_cast<std::uint32_t>(-1);
     const pa_buffer_attr buffer{serversChoice,
-                                static_cast<std::uint32_t>(pa_usec_to_bytes(kBufferUsec, &kSpec)),
+                                static_cast<std::uint32_t>(pa_usec_to_bytes(kBufferUsec, &kFormat)),
                                 serversChoice, serversChoice, serversChoice};
     const auto flags =
         static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_START_CORKED);
