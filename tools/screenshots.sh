@@ -39,7 +39,7 @@ splash_shot=$(mktemp --suffix=.png)
 import -window root "$splash_shot"
 
 window=$(wait_for 15 game_window) || fail "the game window did not map"
-geometry=$(frame_geometry "$window") || fail "openbox did not frame the game window"
+geometry=$(wait_for 120 centred_frame "$window") || fail "openbox did not frame and centre the game window"
 read -r x y width height <<<"$geometry"
 frame=${width}x${height}+${x}+${y}
 # Without the time stamps that ImageMagick writes, a file changes only when its picture does.
@@ -81,8 +81,7 @@ done
 shoot partie.png
 
 # Option > Vitesse, by the menu bar and the keyboard.
-xdotool mousemove --window "$window" 15 10 click 1
-sleep 0.5
+open_menu "$window"
 xdotool key Right Return
 wait_for 10 xdotool search --onlyvisible --name '^VITESSE$' >/dev/null || fail "the Vitesse box did not open"
 sleep 0.5

@@ -29,13 +29,11 @@ splash_window >/dev/null && fail "the splash is still shown with the game window
 kill -0 "$game_pid" || fail "the program ended at the hand-over"
 echo "smoke: game window mapped"
 
-# Centred as the player sees it: the frame's gaps to the screen's edges differ by a pixel at most.
-geometry=$(frame_geometry "$window") || fail "the window manager did not frame the game window"
+# Centred as the player sees it: the frame's gaps to the screen's edges differ by a pixel at most,
+# once the window manager has framed it (and re-centred it, if it moved it).
+geometry=$(wait_for 120 centred_frame "$window") ||
+    fail "the game window is not centred: frame $(frame_geometry "$window" || echo missing)"
 read -r x y width height <<<"$geometry"
-gap_x=$((1024 - width - 2 * x))
-gap_y=$((768 - height - 2 * y))
-((gap_x >= -1 && gap_x <= 1 && gap_y >= -1 && gap_y <= 1)) ||
-    fail "the game window is not centred: frame ${width}x${height} at ${x},${y}"
 echo "smoke: game window centred, frame ${width}x${height} at ${x},${y}"
 
 xdotool windowactivate --sync "$window"
@@ -47,8 +45,7 @@ sleep 0.3
 kill -0 "$game_pid" || fail "the game ended while playing"
 
 # Jeu > Quiter, as a player does it: a click on the menu, then the keyboard.
-xdotool mousemove --window "$window" 15 10 click 1
-sleep 0.5
+open_menu "$window"
 xdotool key Down Down Return
 status=0
 for ((i = 0; i < 1200; i++)); do

@@ -28,15 +28,41 @@ game_window() { xdotool search --onlyvisible --name '^Tavelune$' | head -n 1; }
 value() { xwininfo -id "$1" | awk -F: -v key="$2" '$1 ~ key { gsub(/ /, "", $2); print $2 }'; }
 
 # frame_geometry WINDOW: where the window manager's frame round WINDOW stands, as
-# "X Y WIDTH HEIGHT", once the window is framed and settled; fails if it is never framed.
+# "X Y WIDTH HEIGHT"; fails while the window is not framed.
 frame_geometry() {
     local extents left right top bottom
-    extents=$(wait_for 120 xprop -id "$1" _NET_FRAME_EXTENTS | grep -o '[0-9]*, [0-9]*, [0-9]*, [0-9]*') ||
+    extents=$(xprop -id "$1" _NET_FRAME_EXTENTS | grep -o '[0-9]*, [0-9]*, [0-9]*, [0-9]*') ||
         return 1
     IFS=', ' read -r left right top bottom <<<"$extents"
-    sleep 0.5 # let a re-centring after the framing settle
     echo "$(($(value "$1" 'Absolute upper-left X') - left)) $(($(value "$1" 'Absolute upper-left Y') - top))" \
         "$(($(value "$1" Width) + left + right)) $(($(value "$1" Height) + top + bottom))"
+}
+
+# centred_frame WINDOW: the frame's geometry as frame_geometry gives it, once the frame stands
+# centred on the 1024x768 screen (its gaps to the edges differ by a pixel at most); fails before.
+centred_frame() {
+    local geometry x y width height gap_x gap_y
+    geometry=$(frame_geometry "$1") || return 1
+    read -r x y width height <<<"$geometry"
+    gap_x=$((1024 - width - 2 * x))
+    gap_y=$((768 - height - 2 * y))
+    ((gap_x >= -1 && gap_x <= 1 && gap_y >= -1 && gap_y <= 1)) && echo "$geometry"
+}
+
+# The open menu's popup: a window of the game's that the window manager does not frame.
+menu_popup() {
+    local id
+    for id in $(xdotool search --onlyvisible --class '^tavelune$'); do
+        xwininfo -id "$id" | grep -q 'Override Redirect State: yes' && echo "$id" && return 0
+    done
+    return 1
+}
+
+# open_menu WINDOW: opens the menu bar's first menu (Jeu) of the game window with a click, as a
+# player does, and returns once its popup is on screen; the keyboard takes it from there.
+open_menu() {
+    xdotool mousemove --window "$1" 15 10 click 1
+    wait_for 120 menu_popup >/dev/null || fail "the menu did not open"
 }
 
 # Starts openbox and waits until it manages the screen; its process id is in openbox_pid.

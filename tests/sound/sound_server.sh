@@ -17,12 +17,13 @@ start_sound_server() {
         >"$dir/server.log" 2>&1 &
     sound_server_pid=$!
     export PULSE_SERVER=unix:$dir/socket
-    local i
-    for ((i = 0; i < 200; i++)); do
-        pactl info >/dev/null 2>&1 && return 0
-        kill -0 "$sound_server_pid" 2>/dev/null || break
+    # Up to two minutes of the clock, however slowly a busy machine starts it; at once if it ends.
+    local deadline=$((SECONDS + 120))
+    until pactl info >/dev/null 2>&1; do
+        kill -0 "$sound_server_pid" 2>/dev/null && ((SECONDS < deadline)) || break
         sleep 0.1
     done
+    pactl info >/dev/null 2>&1 && return 0
     echo "the private sound server did not start:" >&2
     cat "$dir/server.log" >&2
     return 1

@@ -45,7 +45,7 @@ heard)
         --latency-msec=100 >"$work/recording.raw" &
     recorder_pid=$!
     # The recorder is connected once the server lists it.
-    wait_for 10 pactl list short source-outputs >/dev/null || fail "the recorder did not start"
+    wait_for 120 pactl list short source-outputs >/dev/null || fail "the recorder did not start"
     # The first stream ever to play on a fresh null sink waits a long time before the sink asks
     # it for data (0.7 to 1.7 s measured here: the splash's first double beep came that late and
     # ran into the second), while every later start on it is prompt. A tenth of a second of
@@ -104,14 +104,13 @@ sleep 0.4
 
 # Option > Vitesse at 1510 ms: after the next first point the interval is 1500, a fast one. Done
 # at once, before the next tick draws again.
-xdotool mousemove --window "$window" 15 10 click 1
-sleep 0.5
+open_menu "$window"
 xdotool key Right Return # Option, its first item
-wait_for 10 xdotool search --onlyvisible --name '^VITESSE$' >/dev/null || fail "Vitesse asked nothing"
+wait_for 120 xdotool search --onlyvisible --name '^VITESSE$' >/dev/null || fail "Vitesse asked nothing"
 xdotool key ctrl+a
 xdotool type "1510"
 xdotool key Return
-wait_for 10 bash -c "! xdotool search --onlyvisible --name '^VITESSE$' >/dev/null && echo gone" \
+wait_for 120 bash -c "! xdotool search --onlyvisible --name '^VITESSE$' >/dev/null && echo gone" \
     >/dev/null || fail "the Vitesse box did not close"
 xdotool windowactivate --sync "$window"
 
@@ -129,8 +128,7 @@ if [[ $mode == heard ]]; then
     streams_at_end=$(game_streams)
 fi
 # Jeu > Quiter, as a player does it: a click on the menu, then the keyboard.
-xdotool mousemove --window "$window" 15 10 click 1
-sleep 0.5
+open_menu "$window"
 xdotool key Down Down Return
 expect_clean_exit "$game_pid" 120
 game_pid=
