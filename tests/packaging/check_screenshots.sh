@@ -4,7 +4,7 @@
 # stated beside it, with a caption; and every committed screenshot is named there.
 set -euo pipefail
 source_dir=${1:?usage: check_screenshots.sh SOURCE_DIR}
-metainfo=$source_dir/packaging/io.github.tavelune.Tavelune.metainfo.xml
+metainfo=$source_dir/packaging/io.github.tavelune.tavelune.metainfo.xml
 folder=$source_dir/packaging/screenshots
 prefix=https://raw.githubusercontent.com/tavelune/tavelune/main/packaging/screenshots/
 status=0

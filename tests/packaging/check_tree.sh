@@ -9,7 +9,7 @@ usage="usage: check_tree.sh ROOT VERSION BINDIR"
 root=${1:?$usage}
 version=${2:?$usage}
 bindir=${3:?$usage}
-id=io.github.tavelune.Tavelune
+id=io.github.tavelune.tavelune
 usr=$root/usr
 desktop=$usr/share/applications/$id.desktop
 metainfo=$usr/share/metainfo/$id.metainfo.xml
@@ -44,16 +44,16 @@ if grep -Eq 'error:|warning:' <<<"$report"; then fail "desktop-file-validate rep
 [[ -z $report ]] || echo "$report"
 
 # appstreamcli fails on warnings too; validate-tree also checks the metainfo against the
-# desktop entry it launches. Its pedantic remarks are read as well, and only two are accepted:
-# - cid-contains-uppercase-letter: the id is the game's name on the desktop since its first
-#   release (menu entry, icon, the running program's application id); a new id would make it
-#   another application to software centres.
-# - unknown-tag developer: Debian 12's validator predates the <developer> element, which newer
-#   ones ask for in place of <developer_name>.
+# desktop entry it launches. Its pedantic remarks are read as well and must be none, save one
+# from validators older than AppStream 1.0 (Debian 12's 0.16): "unknown-tag developer". They
+# predate the <developer> element that 1.0 asks for in place of <developer_name>, and no one
+# form of the developer's name leaves both without a remark.
 report=$(appstreamcli validate --pedantic --no-net "$metainfo" 2>&1) || fail "appstreamcli validate"
 echo "$report"
-remarks=$(grep -E '^[EWIP]: ' <<<"$report" |
-    grep -Ev ": cid-contains-uppercase-letter $id\$|: unknown-tag developer\$" || true)
+remarks=$(grep -E '^[EWIP]: ' <<<"$report" || true)
+if [[ $(appstreamcli --version) =~ version:\ 0\. ]]; then
+    remarks=$(grep -Ev ': unknown-tag developer$' <<<"$remarks" || true)
+fi
 [[ -z $remarks ]] || fail "appstreamcli validate --pedantic remarks: $remarks"
 appstreamcli validate-tree --no-net "$root" || fail "appstreamcli validate-tree"
 

@@ -16,7 +16,7 @@
 
 namespace {
 
-const QString kName = QStringLiteral("io.github.tavelune.Tavelune");
+const QString kName = QStringLiteral("io.github.tavelune.tavelune");
 
 QString themeDir() {
     return qEnvironmentVariable("TAVELUNE_INSTALL_ROOT") +

@@ -146,7 +146,7 @@ fi
 [[ $(wc -l <<<"$streams") == 1 && $streams == "$streams_at_end" ]] ||
     fail "one stream for the whole run expected; during the splash: $streams; at the end: $streams_at_end"
 IFS='|' read -r _ name role icon <<<"$streams"
-[[ $name == Tavelune && $role == game && $icon == io.github.tavelune.Tavelune ]] ||
+[[ $name == Tavelune && $role == game && $icon == io.github.tavelune.tavelune ]] ||
     fail "the stream is named '$name' with role '$role' and icon '$icon'"
 echo "$test_name: one stream, '$name', role '$role', icon '$icon'"
 
