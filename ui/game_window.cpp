@@ -296,6 +296,8 @@ void GameWindow::setTickInterval(int ms) {
         Timer1->stop();
         timer1Wake_->stopped();
     }
+    // Points come often while the game runs; stopped, it makes no sound until GO.
+    toolkit::holdSoundOpen(ms > 0);
 }
 
 void GameWindow::sizeAndCentre() {

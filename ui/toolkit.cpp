@@ -165,6 +165,10 @@ void playSound(const QString& name) {
     }
 }
 
+void holdSoundOpen(bool held) {
+    soundService().holdOpen(held);
+}
+
 void announce(QWidget* source, const QString& message) {
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     QAccessibleAnnouncementEvent event(source, message);

@@ -47,6 +47,10 @@ void openSound();
 // Plays the embedded sound of this file name (":/sounds/<name>") at once; unknown names and a
 // silent service play nothing.
 void playSound(const QString& name);
+// While held, the sound service keeps its stream open between sounds, so that each sound starts
+// sooner: for a game under way, whose sounds come often. Released, the stream rests once quiet,
+// keeping no sound device awake.
+void holdSoundOpen(bool held);
 
 // The primary screen, in the pixels that window positions use.
 QRect screenRect();

@@ -8,7 +8,7 @@
 // rise (its fade-in). The same recorder times the floor: the same sound file played by the
 // server's own player (a sample uploaded once, played by pa_context_play_sample) and by paplay, a
 // plain client started for each sound. Game and floors take turns, each sound starting from
-// silence, with the stream corked again in between.
+// silence at the sink, the game's stream drained in between as it is between two points.
 //
 //   tavelune-bench-sound [--sounds N]   N sounds of each (default 100)
 
@@ -22,6 +22,7 @@
 #include "ui/splash_window.h"
 #include "ui/toolkit.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -33,6 +34,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <pulse/pulseaudio.h>
 
@@ -256,12 +258,16 @@ int main(int argc, char* argv[]) {
         runFor(400);
     }
 
-    // The game's first point: a square lit by a tick, then its digit typed.
+    // The game's first point: a new game (Jeu > Nouveau, so that the errors of the turns left
+    // unfinished never reach the limit and end it), a square lit by a tick, then its digit typed.
     QTimer* timer1 = game.findChild<QTimer*>(QStringLiteral("Timer1"));
+    QAction* newGame = game.findChild<QAction*>(QStringLiteral("Nouveau"));
     const auto lightSquare = [&] {
+        newGame->trigger();
         bool lit = false;
         const auto connection = QObject::connect(timer1, &QTimer::timeout, [&] {
-            game.setTickInterval(0);
+            // The timer runs on, as in a game, too slowly to tick again within the round.
+            game.setTickInterval(60'000);
             lit = true;
         });
         game.setTickInterval(1);
@@ -273,24 +279,28 @@ int main(int argc, char* argv[]) {
     std::vector<double> gameMs;
     std::vector<double> sampleMs;
     std::vector<double> paplayMs;
-    int missed = 0;
+    // The sounds not heard within a second, by who played them.
+    std::map<std::string, int> missed;
     const double rise = riseMs(first);
-    const auto time = [&](std::vector<double>& into, const std::function<void()>& start) {
+    const auto time = [&](const char* who, std::vector<double>& into,
+                          const std::function<void()>& start) {
         server.takeOnsets();
         const double started = nowMs();
         start();
         const double onset = onsetAfter(server, started, rise);
         if (onset < 0)
-            ++missed;
+            ++missed[who];
         else
             into.push_back(onset - started);
-        runFor(400); // the sound ends, the stream is corked again
+        runFor(400); // the sound ends, and the game's stream drains
     };
     for (int i = 0; i < sounds; ++i) {
         lightSquare();
-        time(gameMs, [&] { postCharacter(game.windowHandle(), game.gameState().touche); });
-        time(sampleMs, [&] { server.playSample("first-point"); });
-        time(paplayMs, [&] { QProcess::startDetached(QStringLiteral("paplay"), {firstFile}); });
+        time("the game", gameMs,
+             [&] { postCharacter(game.windowHandle(), game.gameState().touche); });
+        time("the sample player", sampleMs, [&] { server.playSample("first-point"); });
+        time("paplay", paplayMs,
+             [&] { QProcess::startDetached(QStringLiteral("paplay"), {firstFile}); });
     }
     QFile::remove(firstFile);
 
@@ -310,13 +320,16 @@ int main(int argc, char* argv[]) {
                 runFor(1);
             const double onset = onsetAfter(server, frame4.back(), beepRise);
             if (onset < 0)
-                ++missed;
+                ++missed["the splash"];
             else
                 beepMs.push_back(onset - frame4.back());
         }
     }
-    if (missed > 0 || gameMs.empty() || sampleMs.empty() || paplayMs.empty() || beepMs.empty()) {
-        std::fprintf(stderr, "tavelune-bench-sound: %d sounds were not heard\n", missed);
+    if (!missed.empty()) {
+        for (const auto& [who, count] : missed) {
+            std::fprintf(stderr, "tavelune-bench-sound: %d sounds of %s were not heard\n", count,
+                         who.c_str());
+        }
         return 1;
     }
 

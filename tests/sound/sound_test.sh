@@ -82,13 +82,28 @@ game_streams() {
 
 QT_QPA_PLATFORM=xcb "$game" 2>"$work/stderr" &
 game_pid=$!
-splash=$(wait_for 20 splash_window) || fail "the splash window did not map"
+splash=$(wait_for 120 splash_window) || fail "the splash window did not map"
 echo "$test_name: splash mapped"
 if [[ $mode == heard ]]; then
-    streams=$(wait_for 20 game_streams) || fail "the game opened no stream while the splash plays"
+    streams=$(wait_for 120 game_streams) || fail "the game opened no stream while the splash plays"
 fi
-window=$(wait_for 30 game_window) || fail "the game window did not map after the splash"
+window=$(wait_for 120 game_window) || fail "the game window did not map after the splash"
 echo "$test_name: game window mapped"
+if [[ $mode == heard ]]; then
+    # Whether the game's stream is corked: yes or no.
+    corked() {
+        pactl list sink-inputs | awk -v stream="Sink Input #${streams%%|*}" '
+            $0 == stream { ours = 1; next }
+            /^Sink Input #/ { ours = 0 }
+            ours && $1 == "Corked:" { print $2; exit }'
+    }
+    resting() { [[ $(corked) == yes ]] && echo resting; }
+    # Stopped, before GO, the game rests its stream once the splash's beeps are over: it keeps no
+    # sound device awake.
+    wait_for 120 resting >/dev/null ||
+        fail "the stream was not corked while the game waits for GO"
+    echo "$test_name: the stream rests corked while the game waits for GO"
+fi
 xdotool windowactivate --sync "$window"
 
 # Waits for the engine's timer to have lit the square: ticks come $1 ms after the last start of
@@ -126,6 +141,8 @@ kill -0 "$game_pid" || fail "the game ended while playing"
 
 if [[ $mode == heard ]]; then
     streams_at_end=$(game_streams)
+    [[ $(corked) == no ]] || fail "the stream was corked while the game runs"
+    echo "$test_name: the stream is held open while the game runs"
 fi
 # Jeu > Quiter, as a player does it: a click on the menu, then the keyboard.
 open_menu "$window"

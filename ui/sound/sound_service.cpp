@@ -18,9 +18,10 @@ constexpr pa_sample_spec kFormat{PA_SAMPLE_S16LE, kRate, 1};
 constexpr pa_usec_t kBufferUsec = 20'000;
 // A server that has not answered by then is taken as absent.
 constexpr pa_usec_t kConnectTimeoutUsec = 3'000'000;
-// Silence fed after the last sound before the stream is corked: enough for the server to have
-// played the sound's end whatever its own latency, so corking cuts nothing off.
-constexpr std::int64_t kCorkAfterFrames = kRate / 10;
+// Silence fed after the last sound before the stream is corked or left to drain: enough for the
+// server to have played the sound's end whatever its own latency, so corking cuts nothing off,
+// and longer than the gap between two sounds played in turn.
+constexpr std::int64_t kQuietAfterFrames = kRate / 10;
 constexpr std::chrono::milliseconds kStale{200};
 
 void dropOperation(pa_operation* operation) {
@@ -99,6 +100,14 @@ bool SoundService::play(std::size_t sound) {
 
 bool SoundService::playInTurn(std::size_t sound) {
     return request(sound, true);
+}
+
+void SoundService::holdOpen(bool held) {
+    if (holdOpen_.exchange(held) == held || state_.load() == State::Closed) {
+        return;
+    }
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const auto ignored = ::write(wakeFd_, &one, sizeof one);
 }
 
 bool SoundService::request(std::size_t sound, bool inTurn) {
@@ -240,10 +249,14 @@ void SoundService::takeRequests() {
             mixer_->play(sounds_[request.sound]);
         }
     }
-    if (playing_ || mixer_->idle()) {
-        return;
+    if (flow_ == Flow::Drained && !holdOpen_.load()) {
+        rest();
     }
-    // A corked stream plays once its buffer is full: fill it, then uncork.
+    if (flow_ == Flow::Feeding || mixer_->idle()) {
+        return; // a stream being fed takes the new sounds with its next write
+    }
+    // A corked stream plays once its buffer is full, and a drained one as soon as it has enough
+    // to play again: fill it.
     const pa_buffer_attr* buffer = pa_stream_get_buffer_attr(stream_);
     std::size_t bytes = pa_stream_writable_size(stream_);
     if (bytes == static_cast<std::size_t>(-1)) {
@@ -253,23 +266,35 @@ void SoundService::takeRequests() {
         bytes = std::max<std::size_t>({bytes, buffer->tlength, buffer->prebuf});
     }
     write(bytes);
-    dropOperation(pa_stream_cork(stream_, 0, nullptr, nullptr));
-    playing_ = true;
+    if (flow_ == Flow::Corked) {
+        dropOperation(pa_stream_cork(stream_, 0, nullptr, nullptr));
+    }
+    flow_ = Flow::Feeding;
 }
 
 void Callbacks::onWritable(pa_stream*, std::size_t bytes, void* self) {
     auto* service = static_cast<SoundService*>(self);
-    if (!service->playing_) {
-        return; // corked: the request is answered when a sound comes
+    if (service->flow_ != SoundService::Flow::Feeding) {
+        return; // corked or drained: the request is answered when a sound comes
     }
-    if (service->mixer_->framesSinceLastSound() >= kCorkAfterFrames) {
-        // Nothing but silence is left in the buffer: drop it, and let the stream rest.
-        dropOperation(pa_stream_cork(service->stream_, 1, nullptr, nullptr));
-        dropOperation(pa_stream_flush(service->stream_, nullptr, nullptr));
-        service->playing_ = false;
+    if (service->mixer_->framesSinceLastSound() >= kQuietAfterFrames) {
+        // Nothing but silence is left to play: the stream drains, held open for the next sound
+        // (the server then plays it as soon as it arrives, as it does when an underrun ends,
+        // where an uncorked stream waits for the sink's next period), or rests.
+        service->flow_ = SoundService::Flow::Drained;
+        if (!service->holdOpen_.load()) {
+            service->rest();
+        }
         return;
     }
     service->write(bytes);
+}
+
+void SoundService::rest() {
+    // Whatever is left in the buffer is silence: drop it with the cork.
+    dropOperation(pa_stream_cork(stream_, 1, nullptr, nullptr));
+    dropOperation(pa_stream_flush(stream_, nullptr, nullptr));
+    flow_ = Flow::Corked;
 }
 
 void SoundService::write(std::size_t bytes) {

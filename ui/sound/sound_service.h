@@ -27,8 +27,9 @@ class Mixer;
 // Everything that talks to the server runs on a thread of its own; the caller's thread only
 // queues requests and wakes it, so it never waits on the server. With no server, or one that
 // fails or does not answer, the service falls silent for good and says so once on standard error.
-// The stream is corked whenever nothing plays, so an idle game costs the server and the
-// process nothing.
+// Once nothing plays, the stream is corked, so that an idle game keeps no sound device awake and
+// costs the server and the process nothing; while it is held open, it drains instead, and the next
+// sound starts sooner.
 class SoundService {
 public:
     struct Identity {
@@ -50,11 +51,19 @@ public:
     bool play(std::size_t sound);
     bool playInTurn(std::size_t sound);
 
+    // Held open, the stream stays open between sounds, so that the next one starts as soon as
+    // the server has it: for the moments when sounds come often. Released, it is corked once
+    // quiet. Released at first.
+    void holdOpen(bool held);
+
     // The gap between two sounds played in turn.
     static constexpr std::int64_t kTurnGapFrames = kRate * 30 / 1000;
 
 private:
     enum class State { Closed, Connecting, Ready, Silent };
+    // Where the stream stands: corked; fed with the sounds and the silence after them; or
+    // drained, open but given nothing, waiting for the next sound while held open.
+    enum class Flow { Corked, Feeding, Drained };
     struct Request {
         std::uint32_t sound;
         bool inTurn;
@@ -68,6 +77,7 @@ private:
     void openStream();
     void takeRequests();
     void write(std::size_t bytes);
+    void rest();
     void fallSilent(const char* why);
 
     Identity identity_;
@@ -80,6 +90,7 @@ private:
     std::atomic<std::uint32_t> ringWritten_{0};
     std::atomic<std::uint32_t> ringRead_{0};
     int wakeFd_ = -1; // an eventfd: the caller's thread writes it after queueing
+    std::atomic<bool> holdOpen_{false};
 
     // Owned by the service's thread once it runs.
     pa_threaded_mainloop* loop_ = nullptr;
@@ -88,7 +99,7 @@ private:
     pa_io_event* wakeEvent_ = nullptr;
     pa_time_event* connectTimeout_ = nullptr;
     std::unique_ptr<Mixer> mixer_;
-    bool playing_ = false; // the stream is uncorked
+    Flow flow_ = Flow::Corked;
     std::vector<std::int16_t> buffer_;
 };
 
