@@ -253,9 +253,18 @@ int main(int argc, char* argv[]) {
     tavelune::GameWindow game(QCoreApplication::applicationDirPath());
     game.show();
     runFor(500);
-    for (int w = 0; w < 3; ++w) { // the stream is open and warm
+    // A null sink that has been idle can take a second or more to ask a stream for its first
+    // sound; beeps are played until one is heard promptly, as on a desktop whose sink is awake.
+    const double beepRise = riseMs(beep);
+    for (int tries = 0; tries < 20; ++tries) {
+        server.takeOnsets();
+        const double asked = nowMs();
         tavelune::toolkit::beep();
+        const double onset = onsetAfter(server, asked, beepRise);
         runFor(400);
+        if (onset >= 0 && onset - asked < 20) {
+            break;
+        }
     }
 
     // The game's first point: a new game (Jeu > Nouveau, so that the errors of the turns left
@@ -313,7 +322,6 @@ int main(int argc, char* argv[]) {
         FrameStamps frame4;
         splashTimer->installEventFilter(&frame4);
         server.takeOnsets();
-        const double beepRise = riseMs(beep);
         while (frame4.size() < 7) {
             const std::size_t seen = frame4.size();
             while (frame4.size() == seen)

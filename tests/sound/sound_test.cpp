@@ -114,9 +114,7 @@ TEST(Mixer, PlaysASoundAcrossMixesThenSilence) {
     EXPECT_EQ(mixer.framesUntilIdle(), 3);
     EXPECT_EQ(mixed(mixer, 4), (std::vector<std::int16_t>{3, 4, 5, 0}));
     EXPECT_TRUE(mixer.idle());
-    EXPECT_EQ(mixer.framesSinceLastSound(), 1);
     EXPECT_EQ(mixed(mixer, 3), (std::vector<std::int16_t>{0, 0, 0}));
-    EXPECT_EQ(mixer.framesSinceLastSound(), 4);
 }
 
 // Sounds that overlap are summed, held within 16 bits rather than wrapping round.
@@ -131,7 +129,8 @@ TEST(Mixer, SumsOverlappingSoundsWithoutWrapping) {
 }
 
 // Sounds played in turn are heard apart: each starts a gap after the last one's end, however
-// soon it is asked for; once the last one has ended, the next starts at once.
+// soon it is asked for; once the last one has ended and the gap passed, or once the output has
+// rested, the next starts at once.
 TEST(Mixer, PlaysInTurnAfterTheLastWithAGap) {
     const Samples beep{7, 7};
     Mixer mixer;
@@ -139,6 +138,12 @@ TEST(Mixer, PlaysInTurnAfterTheLastWithAGap) {
     mixer.playInTurn(beep, 3);
     EXPECT_EQ(mixed(mixer, 8), (std::vector<std::int16_t>{7, 7, 0, 0, 0, 7, 7, 0}));
     mixed(mixer, 10);
+    mixer.playInTurn(beep, 3);
+    EXPECT_EQ(mixed(mixer, 3), (std::vector<std::int16_t>{7, 7, 0}));
+    // Written to its end and no further, then the output ran dry while time passed.
+    mixer.playInTurn(beep, 3);
+    EXPECT_EQ(mixed(mixer, 2), (std::vector<std::int16_t>{7, 7}));
+    mixer.rest();
     mixer.playInTurn(beep, 3);
     EXPECT_EQ(mixed(mixer, 3), (std::vector<std::int16_t>{7, 7, 0}));
 }

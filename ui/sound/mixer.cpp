@@ -40,13 +40,7 @@ void Mixer::mix(std::span<std::int16_t> out) {
                                      std::numeric_limits<std::int16_t>::max()));
     }
     next_ += frames;
-    std::erase_if(voices_, [this](const Voice& voice) {
-        if (voice.end() > next_) {
-            return false;
-        }
-        lastEnd_ = std::max(lastEnd_, voice.end());
-        return true;
-    });
+    std::erase_if(voices_, [this](const Voice& voice) { return voice.end() <= next_; });
 }
 
 std::int64_t Mixer::framesUntilIdle() const {
@@ -55,10 +49,6 @@ std::int64_t Mixer::framesUntilIdle() const {
         end = std::max(end, voice.end());
     }
     return end - next_;
-}
-
-std::int64_t Mixer::framesSinceLastSound() const {
-    return idle() ? next_ - lastEnd_ : 0;
 }
 
 } // namespace tavelune::sound

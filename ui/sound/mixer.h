@@ -30,8 +30,9 @@ public:
     bool idle() const { return voices_.empty(); }
     // Frames still to mix before every sound playing or waiting has ended.
     std::int64_t framesUntilIdle() const;
-    // Frames mixed since the last sound ended (0 while one plays or waits).
-    std::int64_t framesSinceLastSound() const;
+    // The output has run dry and time has passed unmixed: a sound played in turn next starts at
+    // once, whatever gap the last one asked for.
+    void rest() { turnEnd_.reset(); }
 
 private:
     struct Voice {
@@ -44,7 +45,6 @@ private:
     std::vector<Voice> voices_;
     std::int64_t next_ = 0;               // the next frame mixed
     std::optional<std::int64_t> turnEnd_; // where the last sound started in turn ends
-    std::int64_t lastEnd_ = 0;            // where the last sound to end ended
 };
 
 } // namespace tavelune::sound

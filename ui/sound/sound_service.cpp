@@ -15,13 +15,11 @@ namespace {
 
 constexpr pa_sample_spec kFormat{PA_SAMPLE_S16LE, kRate, 1};
 // The stream's buffer, small so that the server plays what it is given soon.
-constexpr pa_usec_t kBufferUsec = 20'000;
+constexpr pa_usec_t kBufferUsec = 40'000;
+// How much the server asks for at a time, and so how often it wakes us while a sound plays.
+constexpr pa_usec_t kRequestUsec = 20'000;
 // A server that has not answered by then is taken as absent.
 constexpr pa_usec_t kConnectTimeoutUsec = 3'000'000;
-// Silence fed after the last sound before the stream is corked or left to drain: enough for the
-// server to have played the sound's end whatever its own latency, so corking cuts nothing off,
-// and longer than the gap between two sounds played in turn.
-constexpr std::int64_t kQuietAfterFrames = kRate / 10;
 constexpr std::chrono::milliseconds kStale{200};
 
 void dropOperation(pa_operation* operation) {
@@ -37,6 +35,7 @@ struct Callbacks {
     static void onContextState(pa_context* context, void* self);
     static void onStreamState(pa_stream* stream, void* self);
     static void onWritable(pa_stream* stream, std::size_t bytes, void* self);
+    static void onUnderflow(pa_stream* stream, void* self);
     static void onWake(pa_mainloop_api*, pa_io_event*, int fd, pa_io_event_flags_t, void* self);
     static void onConnectTimeout(pa_mainloop_api* api, pa_time_event* event, const timeval*,
                                  void* self);
@@ -51,6 +50,7 @@ SoundService::~SoundService() {
         if (stream_ != nullptr) {
             pa_stream_set_state_callback(stream_, nullptr, nullptr);
             pa_stream_set_write_callback(stream_, nullptr, nullptr);
+            pa_stream_set_underflow_callback(stream_, nullptr, nullptr);
             pa_stream_disconnect(stream_);
             pa_stream_unref(stream_);
         }
@@ -193,10 +193,13 @@ void SoundService::openStream() {
     }
     pa_stream_set_state_callback(stream_, &Callbacks::onStreamState, this);
     pa_stream_set_write_callback(stream_, &Callbacks::onWritable, this);
+    pa_stream_set_underflow_callback(stream_, &Callbacks::onUnderflow, this);
     const auto serversChoice = static_cast<std::uint32_t>(-1);
-    const pa_buffer_attr buffer{serversChoice,
-                                static_cast<std::uint32_t>(pa_usec_to_bytes(kBufferUsec, &kFormat)),
-                                serversChoice, serversChoice, serversChoice};
+    const auto bytes = [](pa_usec_t usec) {
+        return static_cast<std::uint32_t>(pa_usec_to_bytes(usec, &kFormat));
+    };
+    const pa_buffer_attr buffer{serversChoice, bytes(kBufferUsec), serversChoice,
+                                bytes(kRequestUsec), serversChoice};
     const auto flags =
         static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_START_CORKED);
     if (pa_stream_connect_playback(stream_, nullptr, &buffer, flags, nullptr, nullptr) < 0) {
@@ -252,17 +255,17 @@ void SoundService::takeRequests() {
     if (flow_ == Flow::Drained && !holdOpen_.load()) {
         rest();
     }
-    if (flow_ == Flow::Feeding || mixer_->idle()) {
-        return; // a stream being fed takes the new sounds with its next write
+    if (mixer_->idle()) {
+        return;
     }
-    // A corked stream plays once its buffer is full, and a drained one as soon as it has enough
-    // to play again: fill it.
-    const pa_buffer_attr* buffer = pa_stream_get_buffer_attr(stream_);
+    // The new sounds are written at once. A corked stream plays once its buffer is full, and a
+    // drained one as soon as it has enough to play again: fill it.
     std::size_t bytes = pa_stream_writable_size(stream_);
     if (bytes == static_cast<std::size_t>(-1)) {
         bytes = 0;
     }
-    if (buffer != nullptr) {
+    const pa_buffer_attr* buffer = pa_stream_get_buffer_attr(stream_);
+    if (flow_ != Flow::Feeding && buffer != nullptr) {
         bytes = std::max<std::size_t>({bytes, buffer->tlength, buffer->prebuf});
     }
     write(bytes);
@@ -274,24 +277,30 @@ void SoundService::takeRequests() {
 
 void Callbacks::onWritable(pa_stream*, std::size_t bytes, void* self) {
     auto* service = static_cast<SoundService*>(self);
-    if (service->flow_ != SoundService::Flow::Feeding) {
-        return; // corked or drained: the request is answered when a sound comes
+    // Every sound is written to its end as soon as it is asked for: the server is given nothing
+    // more, and the stream drains.
+    if (service->flow_ == SoundService::Flow::Feeding && !service->mixer_->idle()) {
+        service->write(bytes);
     }
-    if (service->mixer_->framesSinceLastSound() >= kQuietAfterFrames) {
-        // Nothing but silence is left to play: the stream drains, held open for the next sound
-        // (the server then plays it as soon as it arrives, as it does when an underrun ends,
-        // where an uncorked stream waits for the sink's next period), or rests.
-        service->flow_ = SoundService::Flow::Drained;
-        if (!service->holdOpen_.load()) {
-            service->rest();
-        }
+}
+
+void Callbacks::onUnderflow(pa_stream*, void* self) {
+    auto* service = static_cast<SoundService*>(self);
+    if (service->flow_ != SoundService::Flow::Feeding || !service->mixer_->idle()) {
         return;
     }
-    service->write(bytes);
+    // Everything written has been played. Held open, the stream waits drained for the next
+    // sound, which the server then plays as soon as it arrives (it ends an underrun by mixing
+    // the stream in at once, where an uncorked stream waits for the sink's next period);
+    // otherwise it rests.
+    service->mixer_->rest();
+    service->flow_ = SoundService::Flow::Drained;
+    if (!service->holdOpen_.load()) {
+        service->rest();
+    }
 }
 
 void SoundService::rest() {
-    // Whatever is left in the buffer is silence: drop it with the cork.
     dropOperation(pa_stream_cork(stream_, 1, nullptr, nullptr));
     dropOperation(pa_stream_flush(stream_, nullptr, nullptr));
     flow_ = Flow::Corked;
@@ -299,8 +308,9 @@ void SoundService::rest() {
 
 void SoundService::write(std::size_t bytes) {
     // The sounds that play are written to their end at once, beyond what the server asks for:
-    // the small buffer keeps the server's latency low, and a thread of ours that a busy machine
-    // wakes late cannot leave a gap in the middle of a sound.
+    // the small buffer keeps the server's latency low, a thread of ours that a busy machine
+    // wakes late cannot leave a gap in the middle of a sound, and the server need not ask again
+    // while they play.
     buffer_.resize(std::max<std::size_t>(bytes / sizeof(std::int16_t),
                                          static_cast<std::size_t>(mixer_->framesUntilIdle())));
     mixer_->mix(buffer_);

@@ -61,8 +61,8 @@ public:
 
 private:
     enum class State { Closed, Connecting, Ready, Silent };
-    // Where the stream stands: corked; fed with the sounds and the silence after them; or
-    // drained, open but given nothing, waiting for the next sound while held open.
+    // Where the stream stands: corked; fed, playing what it was given; or drained, open and
+    // empty, waiting for the next sound while held open.
     enum class Flow { Corked, Feeding, Drained };
     struct Request {
         std::uint32_t sound;
