@@ -2,14 +2,15 @@
 
 #include "floor_pictures.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QScreen>
 
 namespace tavelune::floor {
 
-FloorSplash::FloorSplash(int handOverMs, std::function<void()> handOver)
-    : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint) {
+FloorSplash::FloorSplash(int handOverMs, std::function<void()> handOver,
+                         std::function<void()> doubleBeep)
+    : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint),
+      doubleBeep_(std::move(doubleBeep)) {
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(187, 187);
     QPalette colours = palette();
@@ -35,7 +36,7 @@ FloorSplash::FloorSplash(int handOverMs, std::function<void()> handOver)
 
 void FloorSplash::animate() {
     if (next_ == 4)
-        QApplication::beep();
+        doubleBeep_();
     picture_->setPixmap(frames_[next_]);
     next_ = (next_ + 1) % int(frames_.size());
 }

@@ -3,6 +3,7 @@
 //
 //   tavelune-floor [--splash-ms N]   N: how long the first window shows (default 8000, as the game)
 
+#include "floor_sound.h"
 #include "floor_splash.h"
 #include "floor_window.h"
 
@@ -27,10 +28,16 @@ int main(int argc, char* argv[]) {
     // The main window and its pictures are made only at the hand-over, after the first window has
     // been shown.
     std::unique_ptr<tavelune::floor::FloorWindow> window;
-    auto* splash = new tavelune::floor::FloorSplash(handOverMs, [&window] {
-        window = std::make_unique<tavelune::floor::FloorWindow>();
-        window->show();
-    });
+    std::unique_ptr<tavelune::floor::FloorSound> sound;
+    auto* splash = new tavelune::floor::FloorSplash(
+        handOverMs,
+        [&window] {
+            window = std::make_unique<tavelune::floor::FloorWindow>();
+            window->show();
+        },
+        [&sound] { sound->doubleBeep(); });
     splash->show();
+    // Like the game, it reaches the sound server once its first window is shown.
+    sound = std::make_unique<tavelune::floor::FloorSound>();
     return app.exec();
 }
