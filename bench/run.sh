@@ -2,7 +2,7 @@
 # make bench: every benchmark, each on a private X server (Xvfb, no window manager), printed as one
 # table with the date, the machine and how busy it was. Ratios are taken within this run only.
 #
-#   bench/run.sh BUILD_DIR          about six minutes: 4 s idle windows, 2000 keys
+#   bench/run.sh BUILD_DIR          about nine minutes: 4 s idle windows, 2000 keys
 #   BENCH_FULL=1 bench/run.sh ...   the full run: 10 s idle windows, twice the ticks, 5000 keys
 set -euo pipefail
 

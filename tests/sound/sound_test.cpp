@@ -140,7 +140,9 @@ TEST(Mixer, PlaysInTurnAfterTheLastWithAGap) {
     mixed(mixer, 10);
     mixer.playInTurn(beep, 3);
     EXPECT_EQ(mixed(mixer, 3), (std::vector<std::int16_t>{7, 7, 0}));
-    // Written to its end and no further, then the output ran dry while time passed.
+    // Mixed to its end and no further, then the output ran dry while time passed: the gap is
+    // over, the next one starts at once.
+    mixed(mixer, 10);
     mixer.playInTurn(beep, 3);
     EXPECT_EQ(mixed(mixer, 2), (std::vector<std::int16_t>{7, 7}));
     mixer.rest();
