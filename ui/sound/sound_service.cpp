@@ -14,7 +14,8 @@ namespace tavelune::sound {
 namespace {
 
 constexpr pa_sample_spec kFormat{PA_SAMPLE_S16LE, kRate, 1};
-// The stream's buffer, small so that the server plays what it is given soon.
+// The stream's buffer, small so that the server plays what it is given soon where it cannot mix a
+// stream in at once (PipeWire plays a period of it first).
 constexpr pa_usec_t kBufferUsec = 40'000;
 // How much the server asks for at a time, and so how often it wakes us while a sound plays.
 constexpr pa_usec_t kRequestUsec = 20'000;
@@ -308,9 +309,8 @@ void SoundService::rest() {
 
 void SoundService::write(std::size_t bytes) {
     // The sounds that play are written to their end at once, beyond what the server asks for:
-    // the small buffer keeps the server's latency low, a thread of ours that a busy machine
-    // wakes late cannot leave a gap in the middle of a sound, and the server need not ask again
-    // while they play.
+    // the small buffer keeps the server's latency low, and a thread of ours that a busy machine
+    // wakes late cannot leave a gap in the middle of a sound.
     buffer_.resize(std::max<std::size_t>(bytes / sizeof(std::int16_t),
                                          static_cast<std::size_t>(mixer_->framesUntilIdle())));
     mixer_->mix(buffer_);
