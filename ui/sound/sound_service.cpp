@@ -14,8 +14,8 @@ namespace tavelune::sound {
 namespace {
 
 constexpr pa_sample_spec kFormat{PA_SAMPLE_S16LE, kRate, 1};
-// The stream's buffer, small so that the server plays what it is given soon where it cannot mix a
-// stream in at once (PipeWire plays a period of it first).
+// The stream's buffer, small so that a server that does not mix a new sound in at once still
+// plays it soon.
 constexpr pa_usec_t kBufferUsec = 40'000;
 // How much the server asks for at a time, and so how often it wakes us while a sound plays.
 constexpr pa_usec_t kRequestUsec = 20'000;
