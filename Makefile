@@ -12,10 +12,15 @@ SHORT_FUZZ_SECONDS ?= 20
 FUZZ_SECONDS ?= 600
 # make bench takes a few minutes; BENCH_FULL=1 runs the full measure (10 s idle windows and more).
 BENCH_FULL ?= 0
-# Every sanitizer finding, leaks included, fails the test that meets it.
+# Every sanitizer finding, leaks included, fails the test that meets it. Qt 6.8 asks the desktop
+# portal for its version as it starts and frees the call's watcher only once an answer comes; the
+# tests' buses have no portal, and a program that ends first leaves it allocated, where no
+# suppression can reach it (Qt's own frames end the stacks). The sanitizer run does without the
+# question (QT_NO_XDG_DESKTOP_PORTAL).
 SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitize/lsan.supp:print_suppressions=0
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitize/lsan.supp:print_suppressions=0 \
+	QT_NO_XDG_DESKTOP_PORTAL=1
 # Characters in the long key storm (make storm); make test sends 1000.
 STORM_CHARACTERS ?= 20000
 
