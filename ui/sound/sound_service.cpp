@@ -35,7 +35,6 @@ struct Callbacks {
     static void setUp(pa_mainloop_api* api, void* self);
     static void onContextState(pa_context* context, void* self);
     static void onStreamState(pa_stream* stream, void* self);
-    static void onWritable(pa_stream* stream, std::size_t bytes, void* self);
     static void onUnderflow(pa_stream* stream, void* self);
     static void onWake(pa_mainloop_api*, pa_io_event*, int fd, pa_io_event_flags_t, void* self);
     static void onConnectTimeout(pa_mainloop_api* api, pa_time_event* event, const timeval*,
@@ -50,7 +49,6 @@ SoundService::~SoundService() {
         pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop_);
         if (stream_ != nullptr) {
             pa_stream_set_state_callback(stream_, nullptr, nullptr);
-            pa_stream_set_write_callback(stream_, nullptr, nullptr);
             pa_stream_set_underflow_callback(stream_, nullptr, nullptr);
             pa_stream_disconnect(stream_);
             pa_stream_unref(stream_);
@@ -104,9 +102,12 @@ bool SoundService::playInTurn(std::size_t sound) {
 }
 
 void SoundService::holdOpen(bool held) {
-    if (holdOpen_.exchange(held) == held || state_.load() == State::Closed) {
-        return;
+    if (holdOpen_.exchange(held) != held && state_.load() != State::Closed) {
+        wake();
     }
+}
+
+void SoundService::wake() {
     const std::uint64_t one = 1;
     [[maybe_unused]] const auto ignored = ::write(wakeFd_, &one, sizeof one);
 }
@@ -122,8 +123,7 @@ bool SoundService::request(std::size_t sound, bool inTurn) {
                                       std::chrono::steady_clock::now()};
         ringWritten_.store(written + 1, std::memory_order_release);
     }
-    const std::uint64_t one = 1;
-    [[maybe_unused]] const auto ignored = ::write(wakeFd_, &one, sizeof one);
+    wake();
     return true;
 }
 
@@ -193,7 +193,6 @@ void SoundService::openStream() {
         return;
     }
     pa_stream_set_state_callback(stream_, &Callbacks::onStreamState, this);
-    pa_stream_set_write_callback(stream_, &Callbacks::onWritable, this);
     pa_stream_set_underflow_callback(stream_, &Callbacks::onUnderflow, this);
     const auto serversChoice = static_cast<std::uint32_t>(-1);
     const auto bytes = [](pa_usec_t usec) {
@@ -274,15 +273,6 @@ void SoundService::takeRequests() {
         dropOperation(pa_stream_cork(stream_, 0, nullptr, nullptr));
     }
     flow_ = Flow::Feeding;
-}
-
-void Callbacks::onWritable(pa_stream*, std::size_t bytes, void* self) {
-    auto* service = static_cast<SoundService*>(self);
-    // Every sound is written to its end as soon as it is asked for: the server is given nothing
-    // more, and the stream drains.
-    if (service->flow_ == SoundService::Flow::Feeding && !service->mixer_->idle()) {
-        service->write(bytes);
-    }
 }
 
 void Callbacks::onUnderflow(pa_stream*, void* self) {

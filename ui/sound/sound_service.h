@@ -71,6 +71,7 @@ private:
     };
 
     bool request(std::size_t sound, bool inTurn);
+    void wake(); // from the caller's thread: the service's thread takes what is new
 
     // On the service's thread: the libpulse callbacks, then what they do.
     friend struct Callbacks;
