@@ -73,6 +73,8 @@ SplashWindow::SplashWindow(std::function<void()> showGameWindow, std::function<v
     toolkit::centreOnScreen(this, size());
 
     timer1 = startedTimer("timer1", 200, this);
+    // A double beep every second: the sound stays open while the animation runs.
+    toolkit::holdSoundOpen(true);
     connect(timer1, &QTimer::timeout, this, &SplashWindow::animation1);
     Timer2 = startedTimer("Timer2", 8000, this);
     connect(Timer2, &QTimer::timeout, this, &SplashWindow::handOver);
@@ -96,6 +98,7 @@ void SplashWindow::handOver() {
 void SplashWindow::closeEvent(QCloseEvent* event) {
     timer1->stop();
     Timer2->stop();
+    toolkit::holdSoundOpen(false);
     event->accept();
     if (!handingOver_) {
         // Closed before its time: the program is left with no window.

@@ -86,10 +86,6 @@ splash=$(wait_for 120 splash_window) || fail "the splash window did not map"
 echo "$test_name: splash mapped"
 if [[ $mode == heard ]]; then
     streams=$(wait_for 120 game_streams) || fail "the game opened no stream while the splash plays"
-fi
-window=$(wait_for 120 game_window) || fail "the game window did not map after the splash"
-echo "$test_name: game window mapped"
-if [[ $mode == heard ]]; then
     # Whether the game's stream is corked: yes or no.
     corked() {
         pactl list sink-inputs | awk -v stream="Sink Input #${streams%%|*}" '
@@ -98,6 +94,23 @@ if [[ $mode == heard ]]; then
             ours && $1 == "Corked:" { print $2; exit }'
     }
     resting() { [[ $(corked) == yes ]] && echo resting; }
+    # While the splash beeps every second its stream stays open between the beeps, so that each
+    # starts at once. Once seen open, it may be seen corked only as the splash closes.
+    looks_open=0 looks_corked=0
+    while splash_window >/dev/null; do
+        case $(corked) in
+        no) looks_open=$((looks_open + 1)) ;;
+        yes) ((looks_open == 0)) || looks_corked=$((looks_corked + 1)) ;;
+        esac
+        sleep 0.1
+    done
+    ((looks_open > 0 && looks_corked <= 1)) ||
+        fail "the stream was open at $looks_open looks and corked at $looks_corked while the splash plays"
+    echo "$test_name: the stream is held open while the splash plays"
+fi
+window=$(wait_for 120 game_window) || fail "the game window did not map after the splash"
+echo "$test_name: game window mapped"
+if [[ $mode == heard ]]; then
     # Stopped, before GO, the game rests its stream once the splash's beeps are over: it keeps no
     # sound device awake.
     wait_for 120 resting >/dev/null ||

@@ -2,7 +2,6 @@
 
 #include "mixer.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <pulse/pulseaudio.h>
 #include <sys/eventfd.h>
@@ -14,11 +13,16 @@ namespace tavelune::sound {
 namespace {
 
 constexpr pa_sample_spec kFormat{PA_SAMPLE_S16LE, kRate, 1};
-// The stream's buffer, small so that a server that does not mix a new sound in at once still
-// plays it soon.
-constexpr pa_usec_t kBufferUsec = 40'000;
-// How much the server asks for at a time, and so how often it wakes us while a sound plays.
-constexpr pa_usec_t kRequestUsec = 20'000;
+// How much the server asks for at a time. A server asks a playing stream for more every time this
+// much has played, however far ahead the stream is, and every request wakes the service's thread;
+// but every sound is written to its end at once, so none is needed: longer than any sound, the
+// server asks only once the stream has run dry.
+constexpr pa_usec_t kRequestUsec = 500'000;
+// How far ahead of the sink the server prepares what it plays, asked for with the stream's
+// buffer (twice the request, and twice this). Small: a sound written to a drained stream is mixed
+// in by rewinding what the sink has prepared, and PulseAudio loses the sound's first frames by up
+// to this much (at 10 ms, the sink's monitor recorded beeps 7 ms short, their 4 ms fade-in gone).
+constexpr pa_usec_t kSinkLatencyUsec = 1'000;
 // A server that has not answered by then is taken as absent.
 constexpr pa_usec_t kConnectTimeoutUsec = 3'000'000;
 constexpr std::chrono::milliseconds kStale{200};
@@ -198,7 +202,10 @@ void SoundService::openStream() {
     const auto bytes = [](pa_usec_t usec) {
         return static_cast<std::uint32_t>(pa_usec_to_bytes(usec, &kFormat));
     };
-    const pa_buffer_attr buffer{serversChoice, bytes(kBufferUsec), serversChoice,
+    // The stream starts playing from its first frame: every sound is written whole, so there is
+    // nothing to wait for.
+    const pa_buffer_attr buffer{serversChoice, bytes(2 * kRequestUsec + 2 * kSinkLatencyUsec),
+                                static_cast<std::uint32_t>(pa_frame_size(&kFormat)),
                                 bytes(kRequestUsec), serversChoice};
     const auto flags =
         static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_START_CORKED);
@@ -252,23 +259,20 @@ void SoundService::takeRequests() {
             mixer_->play(sounds_[request.sound]);
         }
     }
-    if (flow_ == Flow::Drained && !holdOpen_.load()) {
+    const bool held = holdOpen_.load();
+    if (flow_ == Flow::Drained && !held) {
         rest();
+    } else if (flow_ == Flow::Corked && held) {
+        // Opened ahead of the first sound, which then starts as soon as it arrives, as the next
+        // ones will.
+        dropOperation(pa_stream_cork(stream_, 0, nullptr, nullptr));
+        flow_ = Flow::Drained;
     }
     if (mixer_->idle()) {
         return;
     }
-    // The new sounds are written at once. A corked stream plays once its buffer is full, and a
-    // drained one as soon as it has enough to play again: fill it.
-    std::size_t bytes = pa_stream_writable_size(stream_);
-    if (bytes == static_cast<std::size_t>(-1)) {
-        bytes = 0;
-    }
-    const pa_buffer_attr* buffer = pa_stream_get_buffer_attr(stream_);
-    if (flow_ != Flow::Feeding && buffer != nullptr) {
-        bytes = std::max<std::size_t>({bytes, buffer->tlength, buffer->prebuf});
-    }
-    write(bytes);
+    // The new sounds are written at once; the stream plays them from their first frame.
+    write();
     if (flow_ == Flow::Corked) {
         dropOperation(pa_stream_cork(stream_, 0, nullptr, nullptr));
     }
@@ -297,12 +301,10 @@ void SoundService::rest() {
     flow_ = Flow::Corked;
 }
 
-void SoundService::write(std::size_t bytes) {
+void SoundService::write() {
     // The sounds that play are written to their end at once, beyond what the server asks for:
-    // the small buffer keeps the server's latency low, and a thread of ours that a busy machine
-    // wakes late cannot leave a gap in the middle of a sound.
-    buffer_.resize(std::max<std::size_t>(bytes / sizeof(std::int16_t),
-                                         static_cast<std::size_t>(mixer_->framesUntilIdle())));
+    // a thread of ours that a busy machine wakes late cannot leave a gap in the middle of a sound.
+    buffer_.resize(static_cast<std::size_t>(mixer_->framesUntilIdle()));
     mixer_->mix(buffer_);
     if (pa_stream_write(stream_, buffer_.data(), buffer_.size() * sizeof(std::int16_t), nullptr, 0,
                         PA_SEEK_RELATIVE) < 0) {

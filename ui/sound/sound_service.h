@@ -51,9 +51,9 @@ public:
     bool play(std::size_t sound);
     bool playInTurn(std::size_t sound);
 
-    // Held open, the stream stays open between sounds, so that the next one starts as soon as
-    // the server has it: for the moments when sounds come often. Released, it is corked once
-    // quiet. Released at first.
+    // Held open, the stream is opened at once and stays open between sounds, so that each one
+    // starts as soon as the server has it: for the moments when sounds come often. Released, it
+    // is corked once quiet. Released at first.
     void holdOpen(bool held);
 
     // The gap between two sounds played in turn.
@@ -77,7 +77,7 @@ private:
     friend struct Callbacks;
     void openStream();
     void takeRequests();
-    void write(std::size_t bytes);
+    void write();
     void rest();
     void fallSilent(const char* why);
 
