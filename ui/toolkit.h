@@ -48,8 +48,8 @@ void openSound();
 // silent service play nothing.
 void playSound(const QString& name);
 // While held, the sound service keeps its stream open between sounds, so that each sound starts
-// sooner: for a game under way, whose sounds come often. Released, the stream rests once quiet,
-// keeping no sound device awake.
+// sooner: for the splash and a game under way, whose sounds come often. Released, the stream rests
+// once quiet, keeping no sound device awake.
 void holdSoundOpen(bool held);
 
 // The primary screen, in the pixels that window positions use.
