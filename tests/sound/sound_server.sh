@@ -5,9 +5,25 @@
 #                            game's own format, so that what it plays is recorded sample for
 #                            sample), and "tavelune.monitor" records it
 #   stop_sound_server
+#
+# TAVELUNE_SOUND_SERVER=pipewire starts PipeWire with its PulseAudio protocol server instead, with
+# the same sink and monitor (tests/sound/pipewire_server.sh); the default is PulseAudio.
+
+source "$(dirname "${BASH_SOURCE[0]}")/pipewire_server.sh"
 
 start_sound_server() {
     local dir=$1
+    case ${TAVELUNE_SOUND_SERVER:-pulseaudio} in
+    pulseaudio) ;;
+    pipewire)
+        start_pipewire_server "$dir"
+        return
+        ;;
+    *)
+        echo "TAVELUNE_SOUND_SERVER is pulseaudio or pipewire, not $TAVELUNE_SOUND_SERVER" >&2
+        return 1
+        ;;
+    esac
     mkdir -p "$dir/home" "$dir/runtime"
     HOME=$dir/home XDG_RUNTIME_DIR=$dir/runtime PULSE_RUNTIME_PATH=$dir/runtime \
         PULSE_STATE_PATH=$dir/home pulseaudio -n --daemonize=no --exit-idle-time=-1 \
@@ -30,6 +46,7 @@ start_sound_server() {
 }
 
 stop_sound_server() {
+    stop_pipewire_server
     [[ -n ${sound_server_pid:-} ]] || return 0
     kill "$sound_server_pid" 2>/dev/null || true
     wait "$sound_server_pid" 2>/dev/null || true
