@@ -39,7 +39,7 @@ struct Callbacks {
     static void setUp(pa_mainloop_api* api, void* self);
     static void onContextState(pa_context* context, void* self);
     static void onStreamState(pa_stream* stream, void* self);
-    static void onUnderflow(pa_stream* stream, void* self);
+    static void onDrained(pa_stream* stream, int success, void* self);
     static void onWake(pa_mainloop_api*, pa_io_event*, int fd, pa_io_event_flags_t, void* self);
     static void onConnectTimeout(pa_mainloop_api* api, pa_time_event* event, const timeval*,
                                  void* self);
@@ -53,7 +53,6 @@ SoundService::~SoundService() {
         pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop_);
         if (stream_ != nullptr) {
             pa_stream_set_state_callback(stream_, nullptr, nullptr);
-            pa_stream_set_underflow_callback(stream_, nullptr, nullptr);
             pa_stream_disconnect(stream_);
             pa_stream_unref(stream_);
         }
@@ -197,7 +196,6 @@ void SoundService::openStream() {
         return;
     }
     pa_stream_set_state_callback(stream_, &Callbacks::onStreamState, this);
-    pa_stream_set_underflow_callback(stream_, &Callbacks::onUnderflow, this);
     const auto serversChoice = static_cast<std::uint32_t>(-1);
     const auto bytes = [](pa_usec_t usec) {
         return static_cast<std::uint32_t>(pa_usec_to_bytes(usec, &kFormat));
@@ -279,9 +277,14 @@ void SoundService::takeRequests() {
     flow_ = Flow::Feeding;
 }
 
-void Callbacks::onUnderflow(pa_stream*, void* self) {
+void Callbacks::onDrained(pa_stream*, int success, void* self) {
     auto* service = static_cast<SoundService*>(self);
-    if (service->flow_ != SoundService::Flow::Feeding || !service->mixer_->idle()) {
+    service->draining_ = false;
+    if (success == 0 || service->flow_ != SoundService::Flow::Feeding) {
+        return;
+    }
+    if (service->writes_ != service->writesDrained_ || !service->mixer_->idle()) {
+        service->drain(); // written to since: that too must play to its end
         return;
     }
     // Everything written has been played. Held open, the stream waits drained for the next
@@ -295,6 +298,17 @@ void Callbacks::onUnderflow(pa_stream*, void* self) {
     }
 }
 
+void SoundService::drain() {
+    // Asked once for each run of writes. PipeWire's PulseAudio server plays a stream a whole
+    // period (its graph's quantum) at a time: what is left of a sound short of one stays queued,
+    // unheard, until more comes, then plays before the next sound, which it delays; asked to
+    // drain, it plays that part too, padded with silence. PulseAudio plays every frame anyway,
+    // and only tells when it has. Both then answer once everything written has been played.
+    draining_ = true;
+    writesDrained_ = writes_;
+    dropOperation(pa_stream_drain(stream_, &Callbacks::onDrained, this));
+}
+
 void SoundService::rest() {
     dropOperation(pa_stream_cork(stream_, 1, nullptr, nullptr));
     dropOperation(pa_stream_flush(stream_, nullptr, nullptr));
@@ -306,9 +320,19 @@ void SoundService::write() {
     // a thread of ours that a busy machine wakes late cannot leave a gap in the middle of a sound.
     buffer_.resize(static_cast<std::size_t>(mixer_->framesUntilIdle()));
     mixer_->mix(buffer_);
+    // While earlier sounds play, the new ones follow them. On a stream that has run dry they
+    // start where the server reads: a drained PipeWire stream has read past the last frame
+    // written, by the silence that padded it, and what is written behind that is skipped.
+    const pa_seek_mode_t seek =
+        flow_ == Flow::Feeding ? PA_SEEK_RELATIVE : PA_SEEK_RELATIVE_ON_READ;
     if (pa_stream_write(stream_, buffer_.data(), buffer_.size() * sizeof(std::int16_t), nullptr, 0,
-                        PA_SEEK_RELATIVE) < 0) {
+                        seek) < 0) {
         fallSilent(pa_strerror(pa_context_errno(context_)));
+        return;
+    }
+    ++writes_;
+    if (!draining_) {
+        drain();
     }
 }
 

@@ -78,6 +78,7 @@ private:
     void openStream();
     void takeRequests();
     void write();
+    void drain();
     void rest();
     void fallSilent(const char* why);
 
@@ -101,6 +102,10 @@ private:
     pa_time_event* connectTimeout_ = nullptr;
     std::unique_ptr<Mixer> mixer_;
     Flow flow_ = Flow::Corked;
+    // Writes so far, and how many there were when the pending drain, if any, was asked for.
+    std::uint64_t writes_ = 0;
+    std::uint64_t writesDrained_ = 0;
+    bool draining_ = false;
     std::vector<std::int16_t> buffer_;
 };
 
