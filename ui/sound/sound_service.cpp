@@ -2,6 +2,7 @@
 
 #include "mixer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <pulse/pulseaudio.h>
 #include <sys/eventfd.h>
@@ -25,6 +26,8 @@ constexpr pa_usec_t kRequestUsec = 500'000;
 constexpr pa_usec_t kSinkLatencyUsec = 1'000;
 // A server that has not answered by then is taken as absent.
 constexpr pa_usec_t kConnectTimeoutUsec = 3'000'000;
+// A drain not answered this long after what was written should have played is taken as done.
+constexpr pa_usec_t kDrainSlackUsec = 1'000'000;
 constexpr std::chrono::milliseconds kStale{200};
 
 void dropOperation(pa_operation* operation) {
@@ -40,6 +43,8 @@ struct Callbacks {
     static void onContextState(pa_context* context, void* self);
     static void onStreamState(pa_stream* stream, void* self);
     static void onDrained(pa_stream* stream, int success, void* self);
+    static void onDrainTimeout(pa_mainloop_api* api, pa_time_event* event, const timeval*,
+                               void* self);
     static void onWake(pa_mainloop_api*, pa_io_event*, int fd, pa_io_event_flags_t, void* self);
     static void onConnectTimeout(pa_mainloop_api* api, pa_time_event* event, const timeval*,
                                  void* self);
@@ -51,6 +56,13 @@ SoundService::~SoundService() {
     if (loop_ != nullptr) {
         pa_threaded_mainloop_stop(loop_);
         pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop_);
+        if (drainOperation_ != nullptr) {
+            pa_operation_cancel(drainOperation_);
+            pa_operation_unref(drainOperation_);
+        }
+        if (drainTimeout_ != nullptr) {
+            api->time_free(drainTimeout_);
+        }
         if (stream_ != nullptr) {
             pa_stream_set_state_callback(stream_, nullptr, nullptr);
             pa_stream_disconnect(stream_);
@@ -279,22 +291,42 @@ void SoundService::takeRequests() {
 
 void Callbacks::onDrained(pa_stream*, int success, void* self) {
     auto* service = static_cast<SoundService*>(self);
-    service->draining_ = false;
-    if (success == 0 || service->flow_ != SoundService::Flow::Feeding) {
+    pa_operation_unref(service->drainOperation_);
+    service->drainOperation_ = nullptr;
+    if (success != 0) {
+        service->drained();
+    } // else the stream failed, or the drain was given up: its timer ends it
+}
+
+void Callbacks::onDrainTimeout(pa_mainloop_api*, pa_time_event*, const timeval*, void* self) {
+    auto* service = static_cast<SoundService*>(self);
+    // Seen here once in about twenty runs on PipeWire 0.3.65: a drain the server never answered,
+    // which left the stream open for good. Whatever was written has played by now.
+    if (service->drainOperation_ != nullptr) {
+        pa_operation_cancel(service->drainOperation_);
+        pa_operation_unref(service->drainOperation_);
+        service->drainOperation_ = nullptr;
+    }
+    service->drained();
+}
+
+void SoundService::drained() {
+    pa_context_rttime_restart(context_, drainTimeout_, PA_USEC_INVALID);
+    if (flow_ != Flow::Feeding) {
         return;
     }
-    if (service->writes_ != service->writesDrained_ || !service->mixer_->idle()) {
-        service->drain(); // written to since: that too must play to its end
+    if (writes_ != writesDrained_ || !mixer_->idle()) {
+        drain(); // written to since: that too must play to its end
         return;
     }
     // Everything written has been played. Held open, the stream waits drained for the next
     // sound, which the server then plays as soon as it arrives (it ends an underrun by mixing
     // the stream in at once, where an uncorked stream waits for the sink's next period);
     // otherwise it rests.
-    service->mixer_->rest();
-    service->flow_ = SoundService::Flow::Drained;
-    if (!service->holdOpen_.load()) {
-        service->rest();
+    mixer_->rest();
+    flow_ = Flow::Drained;
+    if (!holdOpen_.load()) {
+        rest();
     }
 }
 
@@ -304,9 +336,9 @@ void SoundService::drain() {
     // unheard, until more comes, then plays before the next sound, which it delays; asked to
     // drain, it plays that part too, padded with silence. PulseAudio plays every frame anyway,
     // and only tells when it has. Both then answer once everything written has been played.
-    draining_ = true;
     writesDrained_ = writes_;
-    dropOperation(pa_stream_drain(stream_, &Callbacks::onDrained, this));
+    drainOperation_ = pa_stream_drain(stream_, &Callbacks::onDrained, this);
+    pa_context_rttime_restart(context_, drainTimeout_, playedBy_ + kDrainSlackUsec);
 }
 
 void SoundService::rest() {
@@ -331,8 +363,17 @@ void SoundService::write() {
         return;
     }
     ++writes_;
-    if (!draining_) {
+    const pa_usec_t now = pa_rtclock_now();
+    playedBy_ = std::max(playedBy_, now) +
+                pa_bytes_to_usec(buffer_.size() * sizeof(std::int16_t), &kFormat);
+    if (drainTimeout_ == nullptr) {
+        drainTimeout_ =
+            pa_context_rttime_new(context_, PA_USEC_INVALID, &Callbacks::onDrainTimeout, this);
+    }
+    if (drainOperation_ == nullptr) {
         drain();
+    } else {
+        pa_context_rttime_restart(context_, drainTimeout_, playedBy_ + kDrainSlackUsec);
     }
 }
 

@@ -12,6 +12,7 @@
 
 struct pa_context;
 struct pa_io_event;
+struct pa_operation;
 struct pa_stream;
 struct pa_threaded_mainloop;
 struct pa_time_event;
@@ -79,6 +80,7 @@ private:
     void takeRequests();
     void write();
     void drain();
+    void drained();
     void rest();
     void fallSilent(const char* why);
 
@@ -105,7 +107,11 @@ private:
     // Writes so far, and how many there were when the pending drain, if any, was asked for.
     std::uint64_t writes_ = 0;
     std::uint64_t writesDrained_ = 0;
-    bool draining_ = false;
+    pa_operation* drainOperation_ = nullptr;
+    // When everything written should have played, on libpulse's clock; a drain still pending
+    // well after that is taken as done.
+    std::uint64_t playedBy_ = 0;
+    pa_time_event* drainTimeout_ = nullptr;
     std::vector<std::int16_t> buffer_;
 };
 
