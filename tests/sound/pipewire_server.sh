@@ -7,7 +7,8 @@
 #                               mono, and "tavelune.monitor" records it
 #   stop_pipewire_server
 #
-# Needs pipewire, pipewire-pulse and wireplumber (Debian 12's 0.3 / 0.4 or Debian 13's 1.x / 0.5).
+# Needs pipewire, pipewire-pulse and wireplumber: run here with Debian 12's PipeWire 0.3.65 and
+# WirePlumber 0.4.13, and with Debian 13's 1.4.2 and 0.5.8 (in a debootstrapped tree).
 # No D-Bus is needed: both buses point at a socket that does not exist, so nothing can reach the
 # machine's own, and the session manager's device monitors (ALSA, Bluetooth, cameras) and portal
 # access, which would look for devices or buses, are off. Nor is any X server needed: DISPLAY and
@@ -55,15 +56,18 @@ pulse.properties = {
 EOF
     # WirePlumber 0.4 reads Lua; a file of the same name as one of its own takes its place, the
     # others run in the order of their names, between its defaults (50-) and its start (90-).
-    cat >"$config/wireplumber/main.lua.d/60-tavelune.lua" <<'EOF'
+    # WirePlumber 0.5 has no Lua files of its own, and warns of any it finds.
+    if [[ -d /usr/share/wireplumber/main.lua.d ]]; then
+        cat >"$config/wireplumber/main.lua.d/60-tavelune.lua" <<'EOF'
 alsa_monitor.enabled = false
 v4l2_monitor.enabled = false
 libcamera_monitor.enabled = false
 default_access.properties["enable-flatpak-portal"] = false
 EOF
-    cat >"$config/wireplumber/bluetooth.lua.d/60-tavelune.lua" <<'EOF'
+        cat >"$config/wireplumber/bluetooth.lua.d/60-tavelune.lua" <<'EOF'
 bluez_monitor.enabled = false
 EOF
+    fi
     # WirePlumber 0.5 reads profiles instead; 0.4 ignores them.
     cat >"$config/wireplumber/wireplumber.conf.d/tavelune.conf" <<'EOF'
 wireplumber.profiles = {
