@@ -56,10 +56,7 @@ SoundService::~SoundService() {
     if (loop_ != nullptr) {
         pa_threaded_mainloop_stop(loop_);
         pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop_);
-        if (drainOperation_ != nullptr) {
-            pa_operation_cancel(drainOperation_);
-            pa_operation_unref(drainOperation_);
-        }
+        cancelDrain();
         if (drainTimeout_ != nullptr) {
             api->time_free(drainTimeout_);
         }
@@ -208,6 +205,8 @@ void SoundService::openStream() {
         return;
     }
     pa_stream_set_state_callback(stream_, &Callbacks::onStreamState, this);
+    drainTimeout_ =
+        pa_context_rttime_new(context_, PA_USEC_INVALID, &Callbacks::onDrainTimeout, this);
     const auto serversChoice = static_cast<std::uint32_t>(-1);
     const auto bytes = [](pa_usec_t usec) {
         return static_cast<std::uint32_t>(pa_usec_to_bytes(usec, &kFormat));
@@ -302,11 +301,7 @@ void Callbacks::onDrainTimeout(pa_mainloop_api*, pa_time_event*, const timeval*,
     auto* service = static_cast<SoundService*>(self);
     // Seen here once in about twenty runs on PipeWire 0.3.65: a drain the server never answered,
     // which left the stream open for good. Whatever was written has played by now.
-    if (service->drainOperation_ != nullptr) {
-        pa_operation_cancel(service->drainOperation_);
-        pa_operation_unref(service->drainOperation_);
-        service->drainOperation_ = nullptr;
-    }
+    service->cancelDrain();
     service->drained();
 }
 
@@ -315,8 +310,8 @@ void SoundService::drained() {
     if (flow_ != Flow::Feeding) {
         return;
     }
-    if (writes_ != writesDrained_ || !mixer_->idle()) {
-        drain(); // written to since: that too must play to its end
+    if (writtenSinceDrain_) {
+        drain(); // that too must play to its end
         return;
     }
     // Everything written has been played. Held open, the stream waits drained for the next
@@ -336,9 +331,17 @@ void SoundService::drain() {
     // unheard, until more comes, then plays before the next sound, which it delays; asked to
     // drain, it plays that part too, padded with silence. PulseAudio plays every frame anyway,
     // and only tells when it has. Both then answer once everything written has been played.
-    writesDrained_ = writes_;
+    writtenSinceDrain_ = false;
     drainOperation_ = pa_stream_drain(stream_, &Callbacks::onDrained, this);
     pa_context_rttime_restart(context_, drainTimeout_, playedBy_ + kDrainSlackUsec);
+}
+
+void SoundService::cancelDrain() {
+    if (drainOperation_ != nullptr) {
+        pa_operation_cancel(drainOperation_);
+        pa_operation_unref(drainOperation_);
+        drainOperation_ = nullptr;
+    }
 }
 
 void SoundService::rest() {
@@ -362,17 +365,13 @@ void SoundService::write() {
         fallSilent(pa_strerror(pa_context_errno(context_)));
         return;
     }
-    ++writes_;
     const pa_usec_t now = pa_rtclock_now();
     playedBy_ = std::max(playedBy_, now) +
                 pa_bytes_to_usec(buffer_.size() * sizeof(std::int16_t), &kFormat);
-    if (drainTimeout_ == nullptr) {
-        drainTimeout_ =
-            pa_context_rttime_new(context_, PA_USEC_INVALID, &Callbacks::onDrainTimeout, this);
-    }
     if (drainOperation_ == nullptr) {
         drain();
     } else {
+        writtenSinceDrain_ = true;
         pa_context_rttime_restart(context_, drainTimeout_, playedBy_ + kDrainSlackUsec);
     }
 }

@@ -81,6 +81,7 @@ private:
     void write();
     void drain();
     void drained();
+    void cancelDrain();
     void rest();
     void fallSilent(const char* why);
 
@@ -104,10 +105,8 @@ private:
     pa_time_event* connectTimeout_ = nullptr;
     std::unique_ptr<Mixer> mixer_;
     Flow flow_ = Flow::Corked;
-    // Writes so far, and how many there were when the pending drain, if any, was asked for.
-    std::uint64_t writes_ = 0;
-    std::uint64_t writesDrained_ = 0;
     pa_operation* drainOperation_ = nullptr;
+    bool writtenSinceDrain_ = false; // written to while a drain was pending
     // When everything written should have played, on libpulse's clock; a drain still pending
     // well after that is taken as done.
     std::uint64_t playedBy_ = 0;
