@@ -33,6 +33,15 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
+# Ends the recording, once the server has taken everything recorded, and waits until the server
+# has let the recorder go.
+stop_recorder() {
+    kill -INT "$recorder_pid"
+    wait "$recorder_pid" || true
+    recorder_pid=
+    wait_for 120 bash -c '[[ -z $(pactl list short source-outputs) ]] && echo gone' >/dev/null ||
+        fail "the recorder stayed connected"
+}
 start_openbox || fail "openbox did not start"
 # Qt's own warning about a missing runtime folder would count as a line on stderr.
 mkdir -m 700 "$work/runtime"
@@ -41,8 +50,13 @@ export XDG_RUNTIME_DIR=$work/runtime
 case $mode in
 heard)
     start_sound_server "$work/server" || fail "no private sound server"
+    # The recorder keeps the sink to a 1 ms cycle. The sink's monitor hands on what the sink has
+    # prepared as soon as it is prepared; when a sound arrives and the sink rewinds what it had
+    # prepared to mix the sound in at once, the recording keeps the silence it already had and
+    # loses as much of the sound's start, though a sound card plays the sound whole. With a
+    # longer cycle, the recording showed sounds cut by up to the cycle (7 ms of a beep at 10 ms).
     parec --device=tavelune.monitor --format=s16le --rate=48000 --channels=1 \
-        --latency-msec=100 >"$work/recording.raw" &
+        --latency-msec=1 >"$work/recording.raw" &
     recorder_pid=$!
     # The recorder is connected once the server lists it.
     wait_for 120 pactl list short source-outputs >/dev/null || fail "the recorder did not start"
@@ -156,6 +170,20 @@ if [[ $mode == heard ]]; then
     streams_at_end=$(game_streams)
     [[ $(corked) == no ]] || fail "the stream was corked while the game runs"
     echo "$test_name: the stream is held open while the game runs"
+    # Without the recorder, the sink keeps the cycle the game's stream asks for; every cycle wakes
+    # the sound server, so it is no shorter than a desktop's usual one (1024 frames at 48 kHz).
+    # PulseAudio shows it as the sink's configured latency, PipeWire as the stream's node latency.
+    stop_recorder
+    if [[ ${TAVELUNE_SOUND_SERVER:-pulseaudio} == pipewire ]]; then
+        cycle=$(LC_ALL=C pactl list sink-inputs | awk -F' = ' '/node.latency = /{
+            gsub(/"/, "", $2); split($2, f, "/"); printf "%d\n", f[1] * 1000000 / f[2] }')
+    else
+        cycle=$(LC_ALL=C pactl list sinks | awk '/^\tName: /{ ours = $2 == "tavelune" }
+            ours { for (i = 2; i < NF; i++) if ($(i - 1) == "configured" && $(i + 1) == "usec") print $i }')
+    fi
+    ((${cycle:-0} >= 20000)) ||
+        fail "the game's stream keeps the sink to a cycle of ${cycle:-no} usec, under 20 ms"
+    echo "$test_name: the stream leaves the sink a cycle of $cycle usec"
 fi
 # Jeu > Quiter, as a player does it: a click on the menu, then the keyboard.
 open_menu "$window"
@@ -180,9 +208,6 @@ IFS='|' read -r _ name role icon <<<"$streams"
     fail "the stream is named '$name' with role '$role' and icon '$icon'"
 echo "$test_name: one stream, '$name', role '$role', icon '$icon'"
 
-kill -INT "$recorder_pid"
-wait "$recorder_pid" || true
-recorder_pid=
 "$listen" "$work/recording.raw" "$sounds"/beep.wav "$sounds"/TAVELUNE{1,2,3}.wav >"$work/heard"
 cat "$work/heard"
 awk -v out=/dev/stderr '

@@ -14,16 +14,18 @@ namespace tavelune::sound {
 namespace {
 
 constexpr pa_sample_spec kFormat{PA_SAMPLE_S16LE, kRate, 1};
-// How much the server asks for at a time. A server asks a playing stream for more every time this
-// much has played, however far ahead the stream is, and every request wakes the service's thread;
-// but every sound is written to its end at once, so none is needed: longer than any sound, the
-// server asks only once the stream has run dry.
-constexpr pa_usec_t kRequestUsec = 500'000;
-// How far ahead of the sink the server prepares what it plays, asked for with the stream's
-// buffer (twice the request, and twice this). Small: a sound written to a drained stream is mixed
-// in by rewinding what the sink has prepared, and PulseAudio loses the sound's first frames by up
-// to this much (at 10 ms, the sink's monitor recorded beeps 7 ms short, their 4 ms fade-in gone).
-constexpr pa_usec_t kSinkLatencyUsec = 1'000;
+// How much the server asks for at a time, in frames. A server asks a playing stream for more every
+// time this much has played, however far ahead the stream is, and every request wakes the
+// service's thread; but every sound is written to its end at once, so none is needed: longer than
+// any sound, the server asks only once the stream has run dry.
+constexpr std::uint32_t kRequestFrames = kRate / 2;
+// How far ahead the sink prepares what it plays, in frames: the cycle the stream asks the server
+// for, with its buffer (twice the request, and twice this). Every cycle wakes the server and the
+// sound device, so it is a desktop's usual one, about 21 ms (PipeWire's default cycle at 48 kHz),
+// and shorter cycles are left to what needs them. It does not delay a sound: PulseAudio mixes a
+// sound written to a drained stream in at once, rewinding what the sink had prepared; PipeWire
+// plays it at its next cycle, as it plays its own sample player's.
+constexpr std::uint32_t kSinkLatencyFrames = 1024;
 // A server that has not answered by then is taken as absent.
 constexpr pa_usec_t kConnectTimeoutUsec = 3'000'000;
 // A drain not answered this long after what was written should have played is taken as done.
@@ -208,14 +210,12 @@ void SoundService::openStream() {
     drainTimeout_ =
         pa_context_rttime_new(context_, PA_USEC_INVALID, &Callbacks::onDrainTimeout, this);
     const auto serversChoice = static_cast<std::uint32_t>(-1);
-    const auto bytes = [](pa_usec_t usec) {
-        return static_cast<std::uint32_t>(pa_usec_to_bytes(usec, &kFormat));
-    };
+    const auto frameBytes = static_cast<std::uint32_t>(pa_frame_size(&kFormat));
     // The stream starts playing from its first frame: every sound is written whole, so there is
     // nothing to wait for.
-    const pa_buffer_attr buffer{serversChoice, bytes(2 * kRequestUsec + 2 * kSinkLatencyUsec),
-                                static_cast<std::uint32_t>(pa_frame_size(&kFormat)),
-                                bytes(kRequestUsec), serversChoice};
+    const pa_buffer_attr buffer{serversChoice,
+                                (2 * kRequestFrames + 2 * kSinkLatencyFrames) * frameBytes,
+                                frameBytes, kRequestFrames * frameBytes, serversChoice};
     const auto flags =
         static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_START_CORKED);
     if (pa_stream_connect_playback(stream_, nullptr, &buffer, flags, nullptr, nullptr) < 0) {
