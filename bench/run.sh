@@ -62,6 +62,9 @@ echo "Running the benchmarks ($mode); progress below, the table at the end." >&2
 on_x "$build/bench/tavelune-bench-ticks" "${tick_args[@]}" >>"$table"
 on_x "$build/bench/tavelune-bench-keys" "${key_args[@]}" >>"$table"
 on_x "$build/bench/tavelune-bench-sound" "${sound_args[@]}" >>"$table"
+for pid in $(sound_server_pids); do
+    start_args+=(--sound-server "$pid")
+done
 on_x "$build/bench/launch/tavelune-bench-start" --game "$build/ui/tavelune" \
     --floor "$build/bench/floor/tavelune-floor" "${start_args[@]}" >>"$table"
 

@@ -9,12 +9,14 @@
 //     the splash maps;
 //   - resident memory (VmRSS) 2 s after the main window maps;
 //   - CPU time (schedstat) and wake-ups over --idle seconds after that, with the program left
-//   alone.
+//   alone;
+//   - with --sound-server (once for each of the server's processes), the sound server's wake-ups
+//     over the same two windows: what the program's sound costs the server.
 // The game and the floor alternate run by run, the order swapping each round, after one warm-up
 // round that is not counted. Ratios are taken round by round (game / floor of the same round).
 //
 //   tavelune-bench-start --game PATH --floor PATH [--rounds N] [--idle S] [--splash-window S]
-//                        [--verbose]
+//                        [--sound-server PID]... [--verbose]
 
 #include "bench_table.h"
 
@@ -199,8 +201,18 @@ struct Options {
     int rounds = 10;
     double idleS = 10;
     double splashWindowS = 2;
+    std::vector<pid_t> soundServer;
     bool verbose = false;
 };
+
+// Voluntary context switches of every thread of these processes, so far.
+long long wakeupsOf(const std::vector<pid_t>& processes) {
+    long long wakeups = 0;
+    for (const pid_t pid : processes)
+        for (const auto& [tid, usage] : sampleThreads(pid))
+            wakeups += usage.wakeups;
+    return wakeups;
+}
 
 struct RunResult {
     double startMs = 0;
@@ -208,6 +220,8 @@ struct RunResult {
     Usage splash;
     double rssMb = 0;
     Usage idle;
+    long long serverSplashWakeups = 0; // the sound server's, over the same windows
+    long long serverIdleWakeups = 0;
 };
 
 class Run {
@@ -270,8 +284,10 @@ RunResult measure(MapWatcher& watcher, const std::vector<std::string>& arguments
     const Clock::time_point splashFrom = after(splash->at, 0.5);
     sleepUntil(splashFrom);
     const auto splashBefore = sampleThreads(run.pid());
+    const long long serverSplashBefore = wakeupsOf(options.soundServer);
     sleepUntil(after(splashFrom, options.splashWindowS));
     result.splash = usageBetween(run.pid(), splashBefore, sampleThreads(run.pid()));
+    result.serverSplashWakeups = wakeupsOf(options.soundServer) - serverSplashBefore;
 
     const auto main = watcher.waitForMap(after(splash->at, 30));
     if (!main)
@@ -282,8 +298,10 @@ RunResult measure(MapWatcher& watcher, const std::vector<std::string>& arguments
         double(statusField(readFile("/proc/" + std::to_string(run.pid()) + "/status"), "VmRSS")) /
         1024.0;
     const auto idleBefore = sampleThreads(run.pid());
+    const long long serverIdleBefore = wakeupsOf(options.soundServer);
     sleepUntil(after(main->at, 2 + options.idleS));
     result.idle = usageBetween(run.pid(), idleBefore, sampleThreads(run.pid()));
+    result.serverIdleWakeups = wakeupsOf(options.soundServer) - serverIdleBefore;
     if (!run.alive())
         fail(arguments[0] + " ended during the run; its output:\n" + readFile(log));
 
@@ -313,11 +331,13 @@ Options parse(int argc, char* argv[]) {
             options.idleS = std::atof(argv[++i]);
         else if (name == "--splash-window" && hasValue)
             options.splashWindowS = std::atof(argv[++i]);
+        else if (name == "--sound-server" && hasValue)
+            options.soundServer.push_back(std::atoi(argv[++i]));
         else if (name == "--verbose")
             options.verbose = true;
         else
             fail("usage: tavelune-bench-start --game PATH --floor PATH [--rounds N] [--idle S] "
-                 "[--splash-window S] [--verbose]");
+                 "[--splash-window S] [--sound-server PID]... [--verbose]");
     }
     if (options.game.empty() || options.floor.empty() || options.rounds < 1 || options.idleS <= 0 ||
         options.splashWindowS <= 0)
@@ -420,5 +440,23 @@ int main(int argc, char* argv[]) {
     printRow({"Wake-ups per s while the splash plays, all threads",
               medianWithRange(splashG, "%.1f"), medianWithRange(splashF, "%.1f"), "",
               "no more than the floor's", median(splashG) <= median(splashF) + 0.5});
+    if (options.soundServer.empty())
+        return 0;
+    const auto serverSplashG =
+        column(games, [&](const RunResult& r) { return r.serverSplashWakeups * perSecond; });
+    const auto serverSplashF =
+        column(floors, [&](const RunResult& r) { return r.serverSplashWakeups * perSecond; });
+    const auto serverIdleG =
+        column(games, [&](const RunResult& r) { return r.serverIdleWakeups / options.idleS; });
+    const auto serverIdleF =
+        column(floors, [&](const RunResult& r) { return r.serverIdleWakeups / options.idleS; });
+    // A stream held open keeps the sink cycling, and every cycle wakes the server: at a desktop's
+    // usual cycle of about 20 ms or longer, that is at most 50 a second.
+    printRow({"Sound server's wake-ups per s while the splash plays",
+              medianWithRange(serverSplashG, "%.1f"), medianWithRange(serverSplashF, "%.1f"), "",
+              "no more than the floor's + 50 (a sink cycle of 20 ms or longer)",
+              median(serverSplashG) <= median(serverSplashF) + 50});
+    printRow({"Sound server's wake-ups per s over " + idle + " stopped",
+              medianWithRange(serverIdleG, "%.1f"), medianWithRange(serverIdleF, "%.1f"), "", ""});
     return 0;
 }

@@ -5,6 +5,7 @@
 #                            game's own format, so that what it plays is recorded sample for
 #                            sample), and "tavelune.monitor" records it
 #   stop_sound_server
+#   sound_server_pids        the server's processes, one per line
 #
 # TAVELUNE_SOUND_SERVER=pipewire starts PipeWire with its PulseAudio protocol server instead, with
 # the same sink and monitor (tests/sound/pipewire_server.sh); the default is PulseAudio.
@@ -51,4 +52,11 @@ stop_sound_server() {
     kill "$sound_server_pid" 2>/dev/null || true
     wait "$sound_server_pid" 2>/dev/null || true
     sound_server_pid=
+}
+
+sound_server_pids() {
+    local pid
+    for pid in ${sound_server_pid:-} "${pipewire_pids[@]}"; do
+        echo "$pid"
+    done
 }
