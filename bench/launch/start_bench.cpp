@@ -437,9 +437,13 @@ int main(int argc, char* argv[]) {
               medianWithRange(splashMainG, "%.1f"), medianWithRange(splashMainF, "%.1f"), "",
               "no more than the floor's (its two timers)",
               median(splashMainG) <= median(splashMainF) + 0.5});
+    // Each double beep wakes the floor's sound thread twice: its play request, and the answer of
+    // the server's sample player. The game plays through its one stream, and a stream is also told
+    // when it starts to play and when the server lets go of what it played: two more.
     printRow({"Wake-ups per s while the splash plays, all threads",
               medianWithRange(splashG, "%.1f"), medianWithRange(splashF, "%.1f"), "",
-              "no more than the floor's", median(splashG) <= median(splashF) + 0.5});
+              "no more than the floor's + 2 (a stream's start and release notices)",
+              median(splashG) <= median(splashF) + 2.5});
     if (options.soundServer.empty())
         return 0;
     const auto serverSplashG =
