@@ -28,8 +28,8 @@ class Mixer;
 // Everything that talks to the server runs on a thread of its own; the caller's thread only
 // queues requests and wakes it, so it never waits on the server. With no server, or one that
 // fails or does not answer, the service falls silent for good and says so once on standard error.
-// Once nothing plays, the stream is corked, so that an idle game keeps no sound device awake and
-// costs the server and the process nothing; while it is held open, it drains instead, and the next
+// Once nothing plays, the stream is corked, so that an idle game costs the process nothing and the
+// desktop may suspend the sound device; while it is held open, it drains instead, and the next
 // sound starts sooner.
 class SoundService {
 public:
