@@ -107,24 +107,13 @@ start_pipewire_server() {
     # Up to two minutes of the clock for the three, however slowly a busy machine starts them; at
     # once if one ends.
     local deadline=$((SECONDS + 120))
-    until [[ -S $pipewire_dir/runtime/pipewire-0 ]]; do
-        kill -0 "${pipewire_pids[0]}" 2>/dev/null && ((SECONDS < deadline)) || break
-        sleep 0.1
-    done
-    if [[ -S $pipewire_dir/runtime/pipewire-0 ]]; then
+    if await_server "$deadline" test -S "$pipewire_dir/runtime/pipewire-0"; then
         "${pipewire_env[@]}" wireplumber >"$pipewire_dir/wireplumber.log" 2>&1 &
         pipewire_pids+=($!)
         "${pipewire_env[@]}" pipewire-pulse >"$pipewire_dir/pipewire-pulse.log" 2>&1 &
         pipewire_pids+=($!)
-        local pid alive
-        until pipewire_sink_ready; do
-            alive=1
-            for pid in "${pipewire_pids[@]}"; do kill -0 "$pid" 2>/dev/null || alive=0; done
-            ((alive && SECONDS < deadline)) || break
-            sleep 0.1
-        done
+        await_server "$deadline" pipewire_sink_ready && return 0
     fi
-    pipewire_sink_ready && return 0
     echo "the private PipeWire server did not start:" >&2
     local log
     for log in pipewire wireplumber pipewire-pulse; do

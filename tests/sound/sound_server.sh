@@ -6,6 +6,7 @@
 #                            sample), and "tavelune.monitor" records it
 #   stop_sound_server
 #   sound_server_pids        the server's processes, one per line
+#   sink_cycle_usec          the cycle the sink keeps, as its streams ask, in microseconds
 #
 # TAVELUNE_SOUND_SERVER=pipewire starts PipeWire with its PulseAudio protocol server instead, with
 # the same sink and monitor (tests/sound/pipewire_server.sh); the default is PulseAudio.
@@ -35,12 +36,7 @@ start_sound_server() {
     sound_server_pid=$!
     export PULSE_SERVER=unix:$dir/socket
     # Up to two minutes of the clock, however slowly a busy machine starts it; at once if it ends.
-    local deadline=$((SECONDS + 120))
-    until pactl info >/dev/null 2>&1; do
-        kill -0 "$sound_server_pid" 2>/dev/null && ((SECONDS < deadline)) || break
-        sleep 0.1
-    done
-    pactl info >/dev/null 2>&1 && return 0
+    await_server $((SECONDS + 120)) pactl info >/dev/null 2>&1 && return 0
     echo "the private sound server did not start:" >&2
     cat "$dir/server.log" >&2
     return 1
@@ -59,4 +55,30 @@ sound_server_pids() {
     for pid in ${sound_server_pid:-} "${pipewire_pids[@]}"; do
         echo "$pid"
     done
+}
+
+# Runs a command every tenth of a second until it succeeds, as long as every process of the server
+# started so far lives and the clock (SECONDS) has not reached $1; fails otherwise.
+await_server() {
+    local deadline=$1 pid
+    shift
+    until "$@"; do
+        for pid in $(sound_server_pids); do
+            kill -0 "$pid" 2>/dev/null || return 1
+        done
+        ((SECONDS < deadline)) || return 1
+        sleep 0.1
+    done
+}
+
+# PulseAudio shows the cycle as the sink's configured latency, PipeWire as the node latency of the
+# stream that asks for it (with one stream playing, the game's).
+sink_cycle_usec() {
+    if ((${#pipewire_pids[@]})); then
+        LC_ALL=C pactl list sink-inputs | awk -F' = ' '/node.latency = /{
+            gsub(/"/, "", $2); split($2, f, "/"); printf "%d\n", f[1] * 1000000 / f[2] }'
+    else
+        LC_ALL=C pactl list sinks | awk '/^\tName: /{ ours = $2 == "tavelune" }
+            ours { for (i = 2; i < NF; i++) if ($(i - 1) == "configured" && $(i + 1) == "usec") print $i }'
+    fi
 }

@@ -172,15 +172,8 @@ if [[ $mode == heard ]]; then
     echo "$test_name: the stream is held open while the game runs"
     # Without the recorder, the sink keeps the cycle the game's stream asks for; every cycle wakes
     # the sound server, so it is no shorter than a desktop's usual one (1024 frames at 48 kHz).
-    # PulseAudio shows it as the sink's configured latency, PipeWire as the stream's node latency.
     stop_recorder
-    if [[ ${TAVELUNE_SOUND_SERVER:-pulseaudio} == pipewire ]]; then
-        cycle=$(LC_ALL=C pactl list sink-inputs | awk -F' = ' '/node.latency = /{
-            gsub(/"/, "", $2); split($2, f, "/"); printf "%d\n", f[1] * 1000000 / f[2] }')
-    else
-        cycle=$(LC_ALL=C pactl list sinks | awk '/^\tName: /{ ours = $2 == "tavelune" }
-            ours { for (i = 2; i < NF; i++) if ($(i - 1) == "configured" && $(i + 1) == "usec") print $i }')
-    fi
+    cycle=$(sink_cycle_usec)
     ((${cycle:-0} >= 20000)) ||
         fail "the game's stream keeps the sink to a cycle of ${cycle:-no} usec, under 20 ms"
     echo "$test_name: the stream leaves the sink a cycle of $cycle usec"
