@@ -7,6 +7,9 @@ packages=(
     # build
     cmake g++ make pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
+    # speech for screen readers: the speech service's client library, which the game links where
+    # its Qt has no announcements (before Qt 6.8)
+    libspeechd-dev
     # the application icon, rendered from its drawing
     qt6-svg-dev
     # packaging and its checks (librsvg draws the icon as desktops do; lintian, and man-db and
@@ -22,6 +25,9 @@ packages=(
     xvfb xauth openbox xdotool x11-utils
     # the accessibility test: a private session bus, the accessibility bus, a reader of it
     dbus-daemon dbus-bin at-spi2-core python3-gi gir1.2-atspi-2.0
+    # the screen reader test: the game played by ear under the real Orca, both speaking through a
+    # private speech-dispatcher with espeak-ng
+    orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
     # the Wayland smoke test: the real game as a native Wayland client on a headless compositor
     sway wtype grim jq qt6-wayland
     # benchmarks: the X client that watches windows map
