@@ -68,6 +68,7 @@ void SpokenCues::sayOnceHandled() {
 
 void SpokenCues::say() {
     const QString words = utterance();
+    const bool cue = !cue_.isEmpty();
     sayQueued_ = false;
     cue_.clear();
     digit_ = false;
@@ -77,6 +78,8 @@ void SpokenCues::say() {
         return;
     }
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // The screen reader says announcements in its own order, as politely as its other speech.
+    Q_UNUSED(cue);
     QAccessibleAnnouncementEvent announcement(parent(), words);
     QAccessible::updateAccessibility(&announcement);
 #else
@@ -84,7 +87,10 @@ void SpokenCues::say() {
         if (!speech_) {
             speech_ = std::make_unique<speech::SpeechService>("Tavelune");
         }
-        speech_->say(words.toStdString());
+        // A cue must be heard as the square lights or the digit appears, not after the screen
+        // reader's echo of the key just typed; counts alone wait their turn.
+        speech_->say(words.toStdString(),
+                     cue ? speech::SpeechService::When::Now : speech::SpeechService::When::InTurn);
     }
 #endif
 }

@@ -21,7 +21,6 @@
 #include <QTest>
 #include <QTimer>
 #include <memory>
-#include <vector>
 
 using namespace tavelune;
 
@@ -29,7 +28,7 @@ namespace {
 
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
 // The announcements made to screen readers, in turn.
-std::vector<QString> announced;
+QStringList announced;
 
 void recordAnnouncement(QAccessibleEvent* event) {
     if (event->type() == QAccessible::Announcement) {
@@ -345,11 +344,11 @@ private slots:
         const QAccessible::UpdateHandler previous =
             QAccessible::installUpdateHandler(recordAnnouncement);
 #endif
-        std::vector<QString> heard;
+        QStringList heard;
         const auto expect = [&](const QString& words) {
             const QString spoken = said();
             if (!spoken.isEmpty()) {
-                heard.push_back(spoken);
+                heard << spoken;
             }
             return spoken == words ? QString()
                                    : QStringLiteral("said '%1', not '%2'").arg(spoken, words);

@@ -37,10 +37,10 @@ SpeechService::~SpeechService() {
     thread_.join();
 }
 
-void SpeechService::say(std::string text) {
+void SpeechService::say(std::string text, When when) {
     {
         const std::lock_guard lock(mutex_);
-        pending_.push_back(std::move(text));
+        pending_.emplace_back(std::move(text), when);
     }
     wake_.notify_one();
 }
@@ -60,13 +60,14 @@ void SpeechService::run() {
         if (stopping_) {
             break;
         }
-        const std::string text = std::move(pending_.front());
+        const auto [text, when] = std::move(pending_.front());
         pending_.pop_front();
         lock.unlock();
         if (connection == nullptr) {
             connection = connect(clientName_);
         }
-        if (connection != nullptr && spd_say(connection, SPD_MESSAGE, text.c_str()) < 0) {
+        const SPDPriority priority = when == When::Now ? SPD_IMPORTANT : SPD_MESSAGE;
+        if (connection != nullptr && spd_say(connection, priority, text.c_str()) < 0) {
             spd_close(connection);
             connection = nullptr;
         }

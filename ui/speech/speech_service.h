@@ -5,6 +5,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 
 namespace tavelune::speech {
 
@@ -14,9 +15,8 @@ namespace tavelune::speech {
 //
 // It connects when the first text is to be said, never starts a service itself, and where none
 // answers it says nothing and tries again with the next text: a cue that could not be said is
-// dropped, as a late one would only mislead. Texts are said in French, in the order given, each
-// after whatever the service is saying (the priority screen readers speak with), with no
-// punctuation read out.
+// dropped, as a late one would only mislead. Texts are said in French, with no punctuation read
+// out.
 class SpeechService {
 public:
     // clientName: how the service lists the program ("Tavelune").
@@ -25,8 +25,13 @@ public:
     SpeechService(const SpeechService&) = delete;
     SpeechService& operator=(const SpeechService&) = delete;
 
-    // Queues text (UTF-8) and returns at once.
-    void say(std::string text);
+    // How a text is said beside what the service is already saying, from any program. Now: at
+    // once, cutting that short, and never cut short itself (the service's "important" priority).
+    // InTurn: after it, as screen readers speak (its "message" priority).
+    enum class When { Now, InTurn };
+
+    // Queues text (UTF-8) and returns at once. Texts are said in the order given.
+    void say(std::string text, When when);
 
 private:
     void run();
@@ -34,9 +39,9 @@ private:
     const std::string clientName_;
     std::mutex mutex_;
     std::condition_variable wake_;
-    std::deque<std::string> pending_; // guarded by mutex_
-    bool stopping_ = false;           // guarded by mutex_
-    std::thread thread_;              // last: starts once the rest is ready
+    std::deque<std::pair<std::string, When>> pending_; // guarded by mutex_
+    bool stopping_ = false;                            // guarded by mutex_
+    std::thread thread_;                               // last: starts once the rest is ready
 };
 
 } // namespace tavelune::speech
