@@ -100,10 +100,20 @@ def x_window(title):
     return found.stdout.split()[0] if found.stdout.split() else None
 
 
-def key(*names, to=None):
-    """Types keys into the game window, or into the shown box of title to."""
-    target = window if to is None else wait_for(lambda: x_window(to), f"no window '{to}'")
-    subprocess.run(["xdotool", "windowactivate", "--sync", target, "key", *names], check=True)
+def key(*names):
+    """Types keys into the game window."""
+    subprocess.run(["xdotool", "windowactivate", "--sync", window, "key", *names], check=True)
+
+
+def close(title, name):
+    """Presses the key name in the shown box of this title, which closes it. Under a screen reader
+    Qt 6.4 holds every key event until the screen reader has seen it, and frees none whose control
+    is gone by then: a release typed at once after the press would be held for the box that the
+    press closes, and left allocated (LeakSanitizer reports it). A player lets go of the key a
+    moment later, when the box is gone; so does this, once the box is gone: whoever calls it lets
+    go of name."""
+    box_window = wait_for(lambda: x_window(title), f"no window '{title}'")
+    subprocess.run(["xdotool", "windowactivate", "--sync", box_window, "keydown", name], check=True)
 
 
 # When each square last changed, as the bus tells it: (wall time, square name, description).
@@ -164,8 +174,9 @@ wait_for(
     lambda: any("LES 9 CASES DE LA FENETRE" in text for text in said_since(since)),
     lambda: f"the rules were not read; said: {said_since(since)}",
 )
-key("Return", to="LE JEU")
+close("LE JEU", "Return")
 wait_for(lambda: box(app, "LE JEU") is None, "the rules box did not close")
+subprocess.run(["xdotool", "keyup", "Return"], check=True)
 say("Orca read the rules box")
 
 
@@ -254,7 +265,8 @@ together = [text for text in said_since(since) if re.fullmatch(r"Case \d, Erreur
 if not together:
     fail(f"no missed turn was said with the next square; said: {said_since(since)}")
 say(f"a missed turn said with the next square: '{together[0]}'; Orca read the game-over box; Non")
-key("Escape", to="FIN")
+# Non, by Escape; the test lets go of it once the program has ended.
+close("FIN", "Escape")
 
 late = [f"{what} {value}: {delay * 1000:.0f} ms" for what, value, delay in delays]
 say(f"Qt {toolkit}: from the change seen on the bus to its cue said: " + ", ".join(late))

@@ -118,6 +118,7 @@ for ((i = 0; i < 100; i++)); do
     sleep 0.1
 done
 kill -0 "$game_pid" 2>/dev/null && fail "the program did not end after Non"
+xdotool keyup Escape
 status=0
 wait "$game_pid" || status=$?
 game_pid=
