@@ -23,10 +23,10 @@ class ScreenReaderStatus;
 //
 // How the words reach the player is decided here alone. From Qt 6.8 on, as an announcement on the
 // accessibility bus, which the screen reader speaks in its own voice. Before, Qt has no
-// announcement, and screen readers speak no change but the focused control's (Orca cannot read
-// the names Qt 6.4 sends with a change); the words then go to the desktop's speech service, which
-// screen readers speak through too, only while the accessibility bus says that a screen reader
-// runs.
+// announcement, and Orca reads none of the changes that Qt 6.4 signals (their events carry the
+// control, not its new text), only where the focus lands; the words then go to the desktop's
+// speech service, which screen readers speak through too, only while the accessibility bus says
+// that a screen reader runs.
 class SpokenCues final : public QObject {
 public:
     // window: the game window, which the cues come from.

@@ -97,15 +97,25 @@ pids+=($!)
 socket_open() { [[ -S $work/speechd.sock ]] && echo open; }
 wait_for 60 socket_open >/dev/null ||
     skip "speech-dispatcher did not open its socket: $(tail -n 5 "$work/speechd.out")"
-spoken() { grep -c 'Command sent to output module' "$work/speech-dispatcher.log" 2>/dev/null; }
+# How many utterances the service has handed to its synthesiser.
+spoken() { grep -c 'Command sent to output module: |<speak>' "$work/speech-dispatcher.log" 2>/dev/null; }
 
 # Orca with its default settings (none are in the private home), logging everything it says. It is
 # never started with --replace, which would end other Orca processes on the machine.
 orca --debug-file "$work/orca.log" >"$work/orca.out" 2>&1 &
 orca_pid=$!
-# Orca says that it runs once it is ready ("Screen reader on." in English here).
-wait_for 90 spoken >/dev/null ||
+# Orca says that it runs once it is ready ("Screen reader on." in English here). It ends at once
+# where another Orca of the same user runs on the machine.
+orca_started() {
+    if ! kill -0 "$orca_pid" 2>/dev/null; then
+        echo ended
+    elif spoken >/dev/null; then
+        echo spoke
+    fi
+}
+orca_state=$(wait_for 90 orca_started) ||
     skip "Orca said nothing within 90 s: $(tail -n 5 "$work/orca.out")"
+[[ $orca_state == spoke ]] || skip "Orca ended as it started: $(tail -n 5 "$work/orca.out")"
 
 # Qt's accessibility bridge starts of itself, as the accessibility bus says a screen reader runs.
 QT_QPA_PLATFORM=xcb "$game" 2>"$work/game.err" &
