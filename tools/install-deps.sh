@@ -19,6 +19,9 @@ build=(
     qt6-svg-dev
     # the sound, through the desktop's sound server
     libpulse-dev
+    # speech for screen readers: the speech service's client library, which the game links where
+    # its Qt has no announcements (before Qt 6.8)
+    libspeechd-dev
     # the game as a native client of a Wayland desktop
     qt6-wayland
 )
@@ -39,6 +42,9 @@ test=(
     openbox
     # the accessibility test: a private session bus, the accessibility bus, a reader of it
     dbus-daemon dbus-bin at-spi2-core python3-gi gir1.2-atspi-2.0
+    # the screen reader test: the game played by ear under the real Orca, both speaking through a
+    # private speech-dispatcher with espeak-ng
+    orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
     # the Wayland smoke test: the real game on a headless compositor
     sway wtype grim jq
 )

@@ -3,13 +3,13 @@
 #include "sound/sound_service.h"
 
 #include <QAbstractButton>
-#include <QAccessible>
 #include <QApplication>
 #include <QFile>
 #include <QFontDatabase>
 #include <QImageReader>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QLoggingCategory>
 #include <QMessageBox>
 #include <QScreen>
 #include <QWidget>
@@ -94,6 +94,17 @@ sound::SoundService& soundService() {
     return service;
 }
 
+QtMessageHandler nextMessageHandler = nullptr;
+
+// Qt 6.4 gives the warning of a key that the screen reader did not answer in time no category.
+void dropKeyEventErrors(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type == QtWarningMsg &&
+        message.startsWith(QLatin1String("QSpiApplication::keyEventError"))) {
+        return;
+    }
+    nextMessageHandler(type, context, message);
+}
+
 } // namespace
 
 BoxAnswer messageBox(QWidget* parent, const QString& text, const QString& title,
@@ -169,16 +180,6 @@ void holdSoundOpen(bool held) {
     soundService().holdOpen(held);
 }
 
-void announce(QWidget* source, const QString& message) {
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-    QAccessibleAnnouncementEvent event(source, message);
-    QAccessible::updateAccessibility(&event);
-#else
-    Q_UNUSED(source);
-    Q_UNUSED(message);
-#endif
-}
-
 QRect screenRect() {
     return QGuiApplication::primaryScreen()->geometry();
 }
@@ -223,6 +224,11 @@ QFont normandeFont(double points, bool bold) {
 
 QFont sansSerifFont(double points, bool bold) {
     return bundledFont(bundledFamilies().sansSerif, points, bold);
+}
+
+void quietAccessibilityBridge() {
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.accessibility.atspi.warning=false"));
+    nextMessageHandler = qInstallMessageHandler(dropKeyEventErrors);
 }
 
 void endProgram() {
