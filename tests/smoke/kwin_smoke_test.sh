@@ -189,6 +189,12 @@ start_game() {
     echo "smoke: game window mapped"
 }
 
+# Fails if the game has written on its error output by now, the moment given.
+expect_nothing_written() {
+    [[ ! -s $work/game-stderr.log ]] ||
+        fail "the game wrote on its error output $1: $(cat "$work/game-stderr.log")"
+}
+
 # The game window's inside now, as a picture.
 shot() { session shot "$(field .id "$window")" "$work/$1.ppm"; }
 differs_from_first_shot() {
@@ -233,6 +239,7 @@ echo "smoke: GO lit the board; keys typed"
 keys +LEFTALT -LEFTALT DOWN DOWN ENTER
 expect_clean_exit "$game_pid" 30
 game_pid=
+expect_nothing_written "by its end on Quiter"
 echo "smoke: Quiter ended the program with status 0"
 
 # The settings' input boxes from the menu Option: the fastest ticks and a single error allowed,
@@ -267,7 +274,6 @@ echo "smoke: game over, Oui plays again"
 session close "$(field .id "$window")"
 expect_clean_exit "$game_pid" 30
 game_pid=
+expect_nothing_written "by its end on KWin's close"
 echo "smoke: KWin's close ended the program with status 0"
-
-[[ ! -s $work/game-stderr.log ]] || fail "the game wrote on its error output: $(cat "$work/game-stderr.log")"
 echo "smoke: nothing on the error output"
