@@ -1,6 +1,9 @@
 """Reads and drives a running KWin through its session bus, for the KWin smoke test.
 
-  kwin_session.py windows          one JSON object a line for each window KWin manages
+  kwin_session.py windows          one JSON object a line for each window KWin manages: its id,
+                                   caption, application id, whether it has the keyboard, its
+                                   frame and inside, the window it is transient for, whether it
+                                   can be minimised and closed
   kwin_session.py close ID         closes the window of that internal id, as its close button does
   kwin_session.py shot ID FILE     writes the window's inside (no decoration) to FILE, a PPM picture
 
@@ -23,7 +26,8 @@ REPORT_XML = f"""<node><interface name="{REPORT_INTERFACE}">
 <method name="report"><arg type="s" direction="in"/></method>
 </interface></node>"""
 
-# Both KWin 5 (clientList) and KWin 6 (windowList) name these properties alike.
+# KWin 6 renamed clientList to windowList; the properties read here keep their names. A window's
+# frame includes KWin's decorations; its buffer is the client's own surface.
 SCRIPT = """
 const all = workspace.windowList ? workspace.windowList() : workspace.clientList();
 const rect = r => ({ x: r.x, y: r.y, width: r.width, height: r.height });
@@ -32,11 +36,10 @@ const id = w => String(w.internalId);
 """
 LIST = """
 callDBus(SERVICE, "/", INTERFACE, "report", JSON.stringify(all.map(w => ({
-    id: id(w), caption: w.caption, appId: w.desktopFileName, resourceClass: w.resourceClass,
-    frame: rect(w.frameGeometry), inside: rect(w.bufferGeometry), active: w.active,
+    id: id(w), caption: w.caption, appId: w.desktopFileName, active: w.active,
+    frame: rect(w.frameGeometry), inside: rect(w.bufferGeometry),
     transientFor: w.transient && w.transientFor ? id(w.transientFor) : null,
-    normal: w.normalWindow, skipTaskbar: w.skipTaskbar, skipSwitcher: w.skipSwitcher,
-    noBorder: w.noBorder, minimizable: w.minimizable, closeable: w.closeable }))));
+    minimizable: w.minimizable, closeable: w.closeable }))));
 """
 CLOSE = """
 const found = all.filter(w => id(w) == WINDOW);

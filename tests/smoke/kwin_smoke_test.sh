@@ -165,6 +165,13 @@ box_closed() {
     [[ -z $(windows | jq -c --arg title "$1" 'select(.caption == $title)') ]] &&
         [[ -n $(game_has_keyboard) ]] && echo closed
 }
+# Fails unless box $1, titled $2, is tied to the game window and centred on it.
+expect_box_on_game_window() {
+    [[ $(field .transientFor "$1") == $(field .id "$window") ]] ||
+        fail "the box $2 is not tied to the game window"
+    centred_on "$1" "$(rectangle frame "$window")" ||
+        fail "the box $2 is not centred on the game window: $(rectangle frame "$1")"
+}
 # Whether the frame of window $1 is centred on rectangle $2, to a pixel.
 centred_on() {
     jq -e -n --argjson a "$(rectangle frame "$1")" --argjson b "$2" \
@@ -222,11 +229,10 @@ echo "smoke: board painted"
 
 keys F1
 box=$(wait_for 30 box_window "LE JEU") || fail "F1 did not open the rules box"
-centred_on "$box" "$frame" ||
-    fail "the rules box is not centred on the game window: $(rectangle frame "$box")"
+expect_box_on_game_window "$box" "LE JEU"
 keys ENTER
 wait_for 30 box_closed "LE JEU" >/dev/null || fail "the rules box did not close on Return"
-echo "smoke: rules box opened centred on the game window and closed"
+echo "smoke: rules box opened on the game window, centred, and closed"
 
 keys F2
 wait_for 30 differs_from_first_shot >/dev/null || fail "GO lit no square"
@@ -247,8 +253,7 @@ echo "smoke: Quiter ended the program with status 0"
 start_game
 answer_box() {
     box=$(wait_for 30 box_window "$1") || fail "the box $1 did not open"
-    centred_on "$box" "$(rectangle frame "$window")" ||
-        fail "the box $1 is not centred on the game window: $(rectangle frame "$box")"
+    expect_box_on_game_window "$box" "$1"
     # The default text ("2000" or "10") erased from its end rather than selected: a selection
     # goes to the primary selection, whose data Qt's Wayland client never frees.
     keys END BACKSPACE BACKSPACE BACKSPACE BACKSPACE
@@ -260,7 +265,7 @@ keys +LEFTALT -LEFTALT RIGHT DOWN ENTER
 answer_box VITESSE 100
 keys +LEFTALT -LEFTALT RIGHT DOWN DOWN ENTER
 answer_box ERREURS 1
-echo "smoke: settings input boxes answered, centred on the game window"
+echo "smoke: settings input boxes opened on the game window, centred, and answered"
 keys F2
 # At 100 ms the loss comes within a few ticks; with the settings left at 3000 ms and 10 errors it
 # would take six ticks, 18 s.
