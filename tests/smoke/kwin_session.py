@@ -106,12 +106,12 @@ def shot(window, path):
                                           "include-cursor": GLib.Variant("b", False)}, 0),
                    "(a{sv})", fds)
     os.close(writer)
-    data = b""
     with os.fdopen(reader, "rb") as pipe:
         data = pipe.read()
     width, height, stride = meta["width"], meta["height"], meta["stride"]
-    # QImage's formats: the 32-bit ARGB ones lie B, G, R, A in memory here; RGBA8888 ones R, G, B, A.
-    order = {4: (2, 1, 0), 5: (2, 1, 0), 6: (2, 1, 0), 17: (0, 1, 2), 18: (0, 1, 2), 19: (0, 1, 2)}
+    # QImage's formats by number: the 32-bit (A)RGB ones lie B, G, R, A in memory on a little-endian
+    # machine, the RGBX8888 and RGBA8888 ones R, G, B, A.
+    order = {4: (2, 1, 0), 5: (2, 1, 0), 6: (2, 1, 0), 16: (0, 1, 2), 17: (0, 1, 2), 18: (0, 1, 2)}
     if meta["format"] not in order:
         fail(f"KWin gave the picture in an unknown format {meta['format']}")
     if len(data) < stride * height:
