@@ -152,9 +152,9 @@ type_text() {
 session() { /usr/bin/python3 "$here/kwin_session.py" "$@"; }
 field() { jq -r "$1" <<<"$2"; }
 rectangle() { jq -c ".$1" <<<"$2"; }
-# The windows of the game: one JSON object a line, with its frame (KWin's decorations included)
-# and its inside (the game's own surface).
-windows() { session windows | jq -c --arg app "$app_id" 'select(.appId == $app)'; }
+# The windows on screen: one JSON object a line, with its frame (KWin's decorations included) and
+# its inside (the client's own surface).
+windows() { session windows; }
 splash_window() { windows | jq -c 'select(.inside.width == 187 and .inside.height == 187)'; }
 game_window() { windows | jq -c 'select(.caption == "Tavelune" and .inside.width > 187)'; }
 game_has_keyboard() { game_window | jq -c 'select(.active)'; }
@@ -167,7 +167,7 @@ box_closed() {
 }
 # Fails unless box $1, titled $2, is tied to the game window and centred on it.
 expect_box_on_game_window() {
-    [[ $(field .transientFor "$1") == $(field .id "$window") ]] ||
+    [[ $(field .transientFor "$1") == "$(field .id "$window")" ]] ||
         fail "the box $2 is not tied to the game window"
     centred_on "$1" "$(rectangle frame "$window")" ||
         fail "the box $2 is not centred on the game window: $(rectangle frame "$1")"
@@ -185,6 +185,7 @@ start_game() {
     QT_QPA_PLATFORM=wayland "$game" 2>>"$work/game-stderr.log" &
     game_pid=$!
     splash=$(wait_for 60 splash_window) || fail "the splash window did not map"
+    [[ $(field .appId "$splash") == "$app_id" ]] || fail "the splash's application id is not $app_id"
     [[ $(rectangle frame "$splash") == "$(rectangle inside "$splash")" ]] ||
         fail "KWin decorates the splash: $(rectangle frame "$splash")"
     centred_on "$splash" "$screen" || fail "the splash is not centred: $(rectangle frame "$splash")"
@@ -192,6 +193,8 @@ start_game() {
     window=$(wait_for 60 game_has_keyboard) ||
         fail "the game window did not map with the keyboard after the splash"
     [[ -z $(splash_window) ]] || fail "the splash is still shown with the game window"
+    [[ $(field .appId "$window") == "$app_id" ]] ||
+        fail "the game window's application id is not $app_id"
     kill -0 "$game_pid" || fail "the program ended at the hand-over"
     echo "smoke: game window mapped"
 }
