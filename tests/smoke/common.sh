@@ -1,5 +1,5 @@
-# Shared by the smoke tests, which source it: failing with a message, waiting for a thing, and
-# comparing the pictures of the board.
+# Shared by the smoke tests, which source it: failing with a message, waiting for a thing,
+# comparing the pictures of the board, and keeping what a failed run leaves.
 
 fail() {
     echo "smoke: $*" >&2
@@ -50,4 +50,18 @@ expect_board_at_rest() {
                 fail "square at $x,$y is not painted as a square at rest"
         done
     done
+}
+
+# After a failed run: copies the pictures and logs of the run's folder $1 to a new folder named
+# after $2, says where, and shows the end of the game's error output ($1/game-stderr.log).
+keep_what_failed() {
+    local work=$1 kept
+    kept=$(mktemp -d "${TMPDIR:-/tmp}/$2.XXXXXX")
+    cp "$work"/*.png "$work"/*.ppm "$work"/*.log "$kept"/ 2>/dev/null || true
+    echo "smoke: screenshots and logs kept in $kept" >&2
+    # What the game said, for a run whose files are gone with its machine.
+    if [[ -s $work/game-stderr.log ]]; then
+        echo "smoke: the game's error output, its last 60 lines:" >&2
+        tail -n 60 "$work/game-stderr.log" >&2
+    fi
 }

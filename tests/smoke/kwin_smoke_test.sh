@@ -47,14 +47,7 @@ cleanup() {
     done
     wait 2>/dev/null || true
     if ((status != 0 && status != 77)); then
-        local kept
-        kept=$(mktemp -d "${TMPDIR:-/tmp}/kwin-smoke.XXXXXX")
-        cp "$work"/*.ppm "$work"/*.log "$kept"/ 2>/dev/null || true
-        echo "smoke: screenshots and logs kept in $kept" >&2
-        if [[ -s $work/game-stderr.log ]]; then
-            echo "smoke: the game's error output, its last 60 lines:" >&2
-            tail -n 60 "$work/game-stderr.log" >&2
-        fi
+        keep_what_failed "$work" kwin-smoke
     fi
     rm -rf "$work"
 }

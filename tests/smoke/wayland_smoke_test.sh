@@ -31,15 +31,7 @@ cleanup() {
     done
     wait 2>/dev/null || true
     if ((status != 0)); then
-        local kept
-        kept=$(mktemp -d "${TMPDIR:-/tmp}/wayland-smoke.XXXXXX")
-        cp "$work"/*.png "$work"/*.log "$kept"/ 2>/dev/null || true
-        echo "smoke: screenshots and logs kept in $kept" >&2
-        # What the game said, for a run whose files are gone with its machine.
-        if [[ -s $work/game-stderr.log ]]; then
-            echo "smoke: the game's error output, its last 60 lines:" >&2
-            tail -n 60 "$work/game-stderr.log" >&2
-        fi
+        keep_what_failed "$work" wayland-smoke
     fi
     rm -rf "$work"
 }
