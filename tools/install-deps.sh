@@ -47,6 +47,12 @@ test=(
     orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
     # the Wayland smoke test: the real game on a headless compositor
     sway wtype grim jq
+    # the KWin smoke test: the real game on a headless KWin under its Breeze title bar, read
+    # through KWin's scripts and screenshots over a private session bus, and typed to by a small
+    # client of KWin's fake-input interface, built from that protocol's description and the Linux
+    # key codes
+    kwin-wayland kwin-style-breeze dbus-daemon dbus-bin python3-gi jq imagemagick
+    libwayland-dev plasma-wayland-protocols linux-libc-dev
 )
 
 # dpkg-buildflags for the hardening flags, dpkg-shlibdeps and file for the package's dependencies.
