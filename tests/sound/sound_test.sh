@@ -5,7 +5,8 @@
 #   sound_test.sh GAME LISTEN SOUNDS heard
 #       the splash's double beep once a second, then a game: the right sound for a first point,
 #       a second point at a slow interval and one at a fast interval, nothing before a point,
-#       for a wrong key or a missed turn; one stream for the whole run, named and with its role.
+#       for a wrong key or a missed turn; one stream for the whole run, named and with its role,
+#       which follows the default output when the player chooses another.
 #   sound_test.sh GAME LISTEN SOUNDS absent|mute
 #       no server at the address, or one that takes the connection and never answers: the
 #       splash, the hand-over, points and Quiter as ever, exit 0, at most one line on stderr.
@@ -236,6 +237,19 @@ if [[ $mode == heard ]]; then
     ((${cycle:-0} >= 20000)) ||
         fail "the game's stream keeps the sink to a cycle of ${cycle:-no} usec, under 20 ms"
     echo "$test_name: the stream leaves the sink a cycle of $cycle usec"
+    # The player chooses another output, as when headphones are plugged in: the game's stream
+    # moves to it, as it is tied to no device of its own.
+    pactl load-module module-null-sink sink_name=casque rate=48000 channels=1 \
+        channel_map=mono >/dev/null || fail "no second sink"
+    pactl set-default-sink casque
+    on_new_output() {
+        pactl list short sink-inputs | awk -v stream="${streams%%|*}" \
+            -v sink="$(pactl list short sinks | awk '$2 == "casque" { print $1 }')" \
+            '$1 == stream && $2 == sink { print "moved" }'
+    }
+    wait_for 120 on_new_output >/dev/null ||
+        fail "the game's stream stayed on its sink when the default output changed"
+    echo "$test_name: the stream follows the default output"
 fi
 # Jeu > Quiter, as a player does it: a click on the menu, then the keyboard.
 open_menu "$window"
