@@ -16,12 +16,11 @@ import subprocess
 import sys
 import time
 
-import gi
+import game_on_bus
+from game_on_bus import Atspi, box, fail, game_controls, say, wait_for, x_window
 
-gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi, GLib  # noqa: E402
+game_on_bus.name = "screen reader"
 
-CEILING = 30  # seconds
 DEFAULT_TICK = 3.0  # seconds, the game's starting interval
 TURNS = 3  # turns won by ear
 # A player answers a cue some time after hearing it; Orca 48 drops an announcement that follows
@@ -29,31 +28,6 @@ TURNS = 3  # turns won by ear
 REACTION = 0.3  # seconds
 
 window, work = sys.argv[1], sys.argv[2]
-
-
-def fail(message):
-    print(f"screen reader: {message}", file=sys.stderr)
-    sys.exit(1)
-
-
-def say(message):
-    print(f"screen reader: {message}", flush=True)
-
-
-def wait_for(condition, failure, seconds=CEILING):
-    """Returns what condition returns once it is true, handling the bus's events meanwhile.
-    failure is the message, or a function that gives it once the time is up."""
-    deadline = time.monotonic() + seconds
-    context = GLib.MainContext.default()
-    while True:
-        while context.iteration(False):
-            pass
-        result = condition()
-        if result:
-            return result
-        if time.monotonic() > deadline:
-            fail(f"{failure() if callable(failure) else failure} (after {seconds} s)")
-        time.sleep(0.02)
 
 
 SPOKEN = re.compile(
@@ -91,15 +65,6 @@ def first_said(moment, wanted):
     return next(((stamp, text) for stamp, text in speech() if stamp >= moment and wanted(text)), None)
 
 
-def x_window(title):
-    found = subprocess.run(
-        ["xdotool", "search", "--onlyvisible", "--name", f"^{title}$"],
-        capture_output=True,
-        text=True,
-    )
-    return found.stdout.split()[0] if found.stdout.split() else None
-
-
 def key(*names):
     """Types keys into the game window."""
     subprocess.run(["xdotool", "windowactivate", "--sync", window, "key", *names], check=True)
@@ -128,42 +93,7 @@ listener = Atspi.EventListener.new(heard)
 listener.register("object:property-change:accessible-description")
 
 
-def children(node):
-    for i in range(node.get_child_count()):
-        child = node.get_child_at_index(i)
-        if child is not None:
-            yield child
-
-
-def descendants(node):
-    for child in children(node):
-        yield child
-        yield from descendants(child)
-
-
-def game():
-    return next(
-        (app for app in children(Atspi.get_desktop(0)) if app.get_name() == "Tavelune"), None
-    )
-
-
-def box(app, title):
-    for child in children(app):
-        if child.get_name() == title and child.get_state_set().contains(Atspi.StateType.SHOWING):
-            return child
-    return None
-
-
-app = wait_for(game, "the game is not on the accessibility bus")
-app.set_cache_mask(Atspi.Cache.NONE)
-frame = wait_for(
-    lambda: next((c for c in children(app) if c.get_role() == Atspi.Role.FRAME), None),
-    "the game window is not on the accessibility bus",
-)
-controls = {node.get_name(): node for node in descendants(frame)}
-squares = {k: controls.get(f"Case {k}") for k in range(1, 10)}
-if None in squares.values():
-    fail(f"the squares are not all named: {sorted(controls)}")
+app, controls, squares = game_controls()
 toolkit = app.get_toolkit_version()
 
 # The rules box, read by Orca as it opens.
