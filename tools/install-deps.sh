@@ -24,6 +24,9 @@ packages=(
     dbus-daemon dbus-bin at-spi2-core python3-gi gir1.2-atspi-2.0
     # the Wayland smoke test: the real game as a native Wayland client on a headless compositor
     sway wtype grim jq qt6-wayland
+    # the GNOME smoke test: the real game on a headless GNOME Shell (Wayland only, on private
+    # buses), read and driven through the shell's own scripting and screenshots
+    gnome-shell dbus-daemon python3-gi jq imagemagick
     # benchmarks: the X client that watches windows map
     libxcb1-dev
 )
