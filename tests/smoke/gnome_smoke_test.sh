@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Runs the real game as a native Wayland client of a private headless GNOME Shell (Wayland only,
 # no Xwayland), on private session and system buses, with settings of its own: the splash maps
-# borderless at its size; after the hand-over the game window "Tavelune" maps with the menu
-# entry's application id and its board painted pixel for pixel; F1 opens the rules box, GO and
-# typed keys light the board; GNOME's maximise key leaves the window where it is, unmaximised;
+# borderless at its size, centred; after the hand-over the game window "Tavelune" maps with the
+# menu entry's application id and its board painted pixel for pixel; GNOME's maximise key, the
+# maximise button of Qt's title bar and a double click on it leave the window where it is,
+# unmaximised; F1 opens the rules box over the game window; GO and typed keys light the board;
 # "Quiter" ends the program with status 0. A second run answers the settings' input boxes, loses a
-# game and plays again, and ends with the compositor's close, status 0 too. The game writes
-# nothing on its error output.
+# game and plays again, every box over the game window, and ends with the compositor's close,
+# status 0 too. The game writes nothing on its error output.
 #
 # GNOME Shell lets no stranger script it or take screenshots: an extension kept beside this test
 # (gnome_shell/) puts the private shell in its unsafe mode, after which org.gnome.Shell.Eval reads
@@ -150,6 +151,7 @@ shell_eval '(() => {
     const {Clutter, GLib} = imports.gi;
     const seat = Clutter.get_default_backend().get_default_seat();
     const keyboard = seat.create_virtual_device(Clutter.InputDeviceType.KEYBOARD_DEVICE);
+    const pointer = seat.create_virtual_device(Clutter.InputDeviceType.POINTER_DEVICE);
     let time = GLib.get_monotonic_time();
     const next = () => (time = Math.max(time + 1000, GLib.get_monotonic_time()));
     const frame = w => {
@@ -167,6 +169,15 @@ shell_eval '(() => {
                     keyboard.notify_keyval(next(), keyval, Clutter.KeyState.PRESSED);
                 if (name[0] !== "+")
                     keyboard.notify_keyval(next(), keyval, Clutter.KeyState.RELEASED);
+            }
+            return true;
+        },
+        // Clicks of the first button at x, y of the screen, count of them in a row.
+        click(x, y, count) {
+            pointer.notify_absolute_motion(next(), x, y);
+            for (let i = 0; i < count; i++) {
+                pointer.notify_button(next(), Clutter.BUTTON_PRIMARY, Clutter.ButtonState.PRESSED);
+                pointer.notify_button(next(), Clutter.BUTTON_PRIMARY, Clutter.ButtonState.RELEASED);
             }
             return true;
         },
@@ -201,8 +212,24 @@ splash_window() { windows | jq -c 'select(.frame.width == 187 and .frame.height 
 game_window() { windows | jq -c 'select(.title == "Tavelune" and .frame.width > 187)'; }
 # A box with this title that has the keyboard.
 box_window() { windows | jq -c --arg title "$1" 'select(.title == $title and .focused)'; }
+# Waits for the box with this title, which must stand over the game window, as its dialog: centred
+# across it, and within it from top to bottom. Qt 6.4 tells the compositor the box's size without
+# the borders of its own title bar, and the compositor centres that size: the box may stand off
+# by a border's width (the game window's frame, 640 pixels wide inside, shows it).
+expect_box_over_game_window() {
+    local box game
+    box=$(wait_for 30 box_window "$1") || fail "$2"
+    game=$(game_window)
+    jq -e --argjson game "$game" '.parent == "Tavelune" and
+        ((.frame.x + .frame.width / 2) - ($game.frame.x + $game.frame.width / 2) | fabs) <=
+            ($game.frame.width - 640) / 2 + 1 and
+        .frame.y >= $game.frame.y and
+        .frame.y + .frame.height <= $game.frame.y + $game.frame.height' <<<"$box" >/dev/null ||
+        fail "the box $1 is not over the game window $(field .frame "$game"): $(field .frame "$box")"
+    echo "smoke: the box $1 opened over the game window"
+}
 no_box_window() { [[ -z $(windows | jq -c --arg title "$1" 'select(.title == $title)') ]] && echo gone; }
-field() { jq -r "$1" <<<"$2"; }
+field() { jq -c -r "$1" <<<"$2"; }
 # Keys by their names, as the shell's keyboard types them: "F1", "+Alt_L" (held), "-Alt_L".
 keys() {
     local names
@@ -218,7 +245,12 @@ start_game() {
     game_pid=$!
     splash=$(wait_for 60 splash_window) || fail "the splash window did not map"
     [[ $(field .appId "$splash") == "$app_id" ]] || fail "the splash's application id is not $app_id"
-    echo "smoke: splash mapped borderless, 187x187, at $(field '"\(.frame.x),\(.frame.y)"' "$splash")"
+    # Centred where windows go, below the shell's top bar, as on X11 it is centred on the screen.
+    jq -e --argjson area "$(shell_eval 'global.taveluneTest.workArea()')" '
+        ((.frame.x + .frame.width / 2) - ($area.x + $area.width / 2) | fabs) <= 1 and
+        ((.frame.y + .frame.height / 2) - ($area.y + $area.height / 2) | fabs) <= 1' \
+        <<<"$splash" >/dev/null || fail "the splash is not centred on the screen: $(field .frame "$splash")"
+    echo "smoke: splash mapped borderless, 187x187, centred"
     window=$(wait_for 60 game_window) || fail "the game window did not map after the splash"
     [[ -z $(splash_window) ]] || fail "the splash is still shown with the game window"
     kill -0 "$game_pid" || fail "the program ended at the hand-over"
@@ -247,7 +279,7 @@ differs_from_first_shot() {
 same_place() {
     local now
     now=$(game_window) || return 1
-    [[ $(field '.frame' "$now") == $(field '.frame' "$window") && $(field .maximized "$now") == false ]]
+    [[ $(field '.frame' "$now") == "$(field '.frame' "$window")" && $(field .maximized "$now") == false ]]
 }
 
 start_game
@@ -265,14 +297,28 @@ for row in 0 1 2; do
 done
 echo "smoke: board painted, window frame $(field '"\(.frame.width)x\(.frame.height)"' "$window")"
 
-# GNOME's own maximise key, then F1: the window keeps its fixed size, its place and its normal
-# state. A refusal shows no change to wait for, but the rules box comes after the key's answer.
-keys +Super_L Up -Super_L F1
-wait_for 30 box_window "LE JEU" >/dev/null || fail "F1 did not open the rules box"
-same_place || fail "Super+Up moved or maximised the game window: $(game_window)"
-echo "smoke: Super+Up left the window as it was"
-keys Return
-wait_for 30 no_box_window "LE JEU" >/dev/null || fail "the rules box did not close on Return"
+# Every way to ask for the window maximised, each followed by F1: the window keeps its fixed size,
+# its place and its normal state. A refusal shows no change to wait for, but the rules box comes
+# after the request's answer.
+# The window as it stands, painted; where Qt 6.4's own title bar has its maximise button, 40 pixels
+# left of the inside's right edge.
+window=$(game_window)
+frame=$(field .frame "$window")
+maximise_button="$(($(field .x "$frame") + $(field .width "$frame") - ($(field .width "$frame") - 640) / 2 - 40)), $(($(field .y "$frame") + 15)), 1"
+title_bar="$(($(field .x "$frame") + $(field .width "$frame") / 2)), $(($(field .y "$frame") + 10)), 2"
+for request in "Super+Up" "the maximise button" "a double click on the title bar"; do
+    case $request in
+    Super+Up) keys +Super_L Up -Super_L ;;
+    "the maximise button") shell_eval "global.taveluneTest.click($maximise_button)" >/dev/null ;;
+    *) shell_eval "global.taveluneTest.click($title_bar)" >/dev/null ;;
+    esac
+    keys F1
+    expect_box_over_game_window "LE JEU" "F1 did not open the rules box"
+    same_place || fail "$request moved or maximised the game window: $(game_window)"
+    echo "smoke: $request left the window as it was"
+    keys Return
+    wait_for 30 no_box_window "LE JEU" >/dev/null || fail "the rules box did not close on Return"
+done
 echo "smoke: rules box opened and closed"
 
 keys F2
@@ -291,7 +337,7 @@ echo "smoke: Quiter ended the program with status 0"
 # so that GO soon loses the game; its question answered "Oui", the game starts again.
 start_game
 answer_box() {
-    wait_for 30 box_window "$1" >/dev/null || fail "the box $1 did not open"
+    expect_box_over_game_window "$1" "the box $1 did not open"
     local digits
     mapfile -t digits < <(grep -o . <<<"$2")
     keys End BackSpace BackSpace BackSpace BackSpace "${digits[@]}" Return
@@ -306,6 +352,7 @@ keys F2
 # At 100 ms the loss comes within a few ticks; with the settings left at 3000 ms and 10 errors it
 # would take six ticks, 18 s.
 wait_for 15 box_window FIN >/dev/null || fail "the game was not lost soon with the new settings"
+expect_box_over_game_window FIN "the game-over box did not open"
 keys Return
 wait_for 30 no_box_window FIN >/dev/null || fail "the game-over box did not close on Return"
 kill -0 "$game_pid" || fail "the program ended on Oui"
