@@ -1,5 +1,6 @@
 #include "toolkit.h"
 
+#include "gnome/dialog_role.h"
 #include "sound/sound_service.h"
 
 #include <QAbstractButton>
@@ -99,6 +100,7 @@ sound::SoundService& soundService() {
 BoxAnswer messageBox(QWidget* parent, const QString& text, const QString& title,
                      texts::BoxStyle style) {
     QMessageBox box(parent);
+    placeAsDialog(&box);
     box.setWindowTitle(title);
     box.setTextFormat(Qt::PlainText);
     box.setText(QString(text).replace(QLatin1Char('\r'), QLatin1Char('\n')));
@@ -126,6 +128,7 @@ BoxAnswer messageBox(QWidget* parent, const QString& text, const QString& title,
 QString inputBox(QWidget* parent, const QString& prompt, const QString& title,
                  const QString& defaultText) {
     QInputDialog box(parent);
+    placeAsDialog(&box);
     box.setInputMode(QInputDialog::TextInput);
     box.setWindowTitle(title);
     box.setLabelText(prompt);
@@ -193,6 +196,10 @@ void centreOnScreen(QWidget* window, const QSize& outer) {
     if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
         window->move(centredOnScreen(outer));
     }
+}
+
+void placeAsDialog(QWidget* window) {
+    gnome::showAsDialog(window);
 }
 
 void repaintWindowsOnFrameChange() {
