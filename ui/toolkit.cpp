@@ -1,6 +1,7 @@
 #include "toolkit.h"
 
 #include "gnome/dialog_role.h"
+#include "gnome/unmaximised.h"
 #include "sound/sound_service.h"
 
 #include <QAbstractButton>
@@ -200,6 +201,10 @@ void centreOnScreen(QWidget* window, const QSize& outer) {
 
 void placeAsDialog(QWidget* window) {
     gnome::showAsDialog(window);
+}
+
+void keepUnmaximised(QWidget* window) {
+    gnome::keepUnmaximised(window);
 }
 
 void repaintWindowsOnFrameChange() {

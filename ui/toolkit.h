@@ -69,6 +69,10 @@ void centreOnScreen(QWidget* window, const QSize& outer);
 // asks it too. Only GNOME needs asking (ui/gnome); elsewhere nothing changes.
 void placeAsDialog(QWidget* window);
 
+// Keeps a window of fixed size from being maximised, also where the desktop leaves the title bar
+// to Qt, whose own title bar asks for it whatever the window's flags (ui/gnome).
+void keepUnmaximised(QWidget* window);
+
 // Keeps every window of the program painted whole when the desktop changes its frame. Qt's
 // Wayland client draws client-side decorations into the buffer that holds the window's content:
 // when the compositor turns them on or off for a window already shown, the content goes to a
