@@ -145,8 +145,8 @@ socket=$session/runtime/wayland-0
 [[ -S $socket ]] || fail "GNOME Shell has no Wayland socket at $socket"
 echo "smoke: GNOME Shell $shell_version started, headless, Wayland only"
 
-# The shell starts in its overview, which would cover the windows; a virtual keyboard and pointer
-# of the shell's own, and the game's windows as the shell sees them.
+# A virtual keyboard and pointer of the shell's own, and the game's windows as the shell sees them;
+# the shell starts in its overview, which would cover the windows.
 shell_eval '(() => {
     const {Clutter, GLib} = imports.gi;
     const seat = Clutter.get_default_backend().get_default_seat();
@@ -200,11 +200,18 @@ shell_eval '(() => {
             return {x: r.x, y: r.y, width: r.width, height: r.height};
         },
     };
-    Main.overview.hide();
     return true;
 })()' >/dev/null || fail "the shell did not take the test's helpers"
-no_overview() { [[ $(shell_eval 'Main.overview.visible') == false ]] && echo hidden; }
-wait_for 30 no_overview >/dev/null || fail "the shell's overview stays over the windows"
+# Hidden once the shell has started up, whose last step may show the overview again.
+no_overview() {
+    [[ $(shell_eval '(() => {
+        const startingUp = Main.layoutManager._startingUp;
+        if (!startingUp)
+            Main.overview.hide();
+        return !startingUp && !Main.overview.visible && !Main.overview.animationInProgress;
+    })()') == true ]] && echo hidden
+}
+wait_for 60 no_overview >/dev/null || fail "the shell's overview stays over the windows"
 
 # The windows of the game: one JSON object a line.
 windows() { shell_eval "global.taveluneTest.windows('$app_id')" | jq -c '.[]'; }
