@@ -203,6 +203,10 @@ void placeAsDialog(QWidget* window) {
     gnome::showAsDialog(window);
 }
 
+void chooseTitleBar() {
+    gnome::choosePlainTitleBar();
+}
+
 void keepUnmaximised(QWidget* window) {
     gnome::keepUnmaximised(window);
 }

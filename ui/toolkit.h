@@ -69,6 +69,10 @@ void centreOnScreen(QWidget* window, const QSize& outer);
 // asks it too. Only GNOME needs asking (ui/gnome); elsewhere nothing changes.
 void placeAsDialog(QWidget* window);
 
+// Chooses, where the desktop leaves the title bars to Qt, Qt's plain one, whose buttons are
+// always there (ui/gnome). Before the application starts.
+void chooseTitleBar();
+
 // Keeps a window of fixed size from being maximised, also where the desktop leaves the title bar
 // to Qt, whose own title bar asks for it whatever the window's flags (ui/gnome).
 void keepUnmaximised(QWidget* window);

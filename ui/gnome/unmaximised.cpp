@@ -32,4 +32,10 @@ void keepUnmaximised(QWidget* window) {
     });
 }
 
+void choosePlainTitleBar() {
+    if (!qEnvironmentVariableIsSet("QT_WAYLAND_DECORATION")) {
+        qputenv("QT_WAYLAND_DECORATION", "bradient");
+    }
+}
+
 } // namespace tavelune::gnome

@@ -12,4 +12,11 @@ namespace tavelune::gnome {
 // desktop's own title bar offers no maximise for a window of fixed size, nor does GNOME's key.
 void keepUnmaximised(QWidget* window);
 
+// Qt 6.8 has two title bars of its own: the plain one, with minimise, maximise and close, which is
+// Qt 6.4's only one, and on GNOME an Adwaita-like one whose buttons follow the desktop's button
+// layout as the desktop portal gives it: close alone with GNOME's default layout, and no button at
+// all where no portal answers. The game window has minimise and close: the plain bar, on every
+// release, unless the player chose one (QT_WAYLAND_DECORATION). Before the application starts.
+void choosePlainTitleBar();
+
 } // namespace tavelune::gnome
