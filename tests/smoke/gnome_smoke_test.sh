@@ -149,7 +149,9 @@ echo "smoke: GNOME Shell $shell_version started, headless, Wayland only"
 # the shell starts in its overview, which would cover the windows.
 shell_eval '(() => {
     const {Clutter, GLib} = imports.gi;
-    const seat = Clutter.get_default_backend().get_default_seat();
+    // GNOME 48 reaches the backend through the stage; 43 has only the default one.
+    const backend = global.stage.context?.get_backend() ?? Clutter.get_default_backend();
+    const seat = backend.get_default_seat();
     const keyboard = seat.create_virtual_device(Clutter.InputDeviceType.KEYBOARD_DEVICE);
     const pointer = seat.create_virtual_device(Clutter.InputDeviceType.POINTER_DEVICE);
     let time = GLib.get_monotonic_time();
@@ -185,7 +187,8 @@ shell_eval '(() => {
             return global.get_window_actors().map(a => a.meta_window)
                 .filter(w => w.get_wm_class() === appId).map(w => ({
                     title: w.get_title(), appId: w.get_wm_class(), frame: frame(w),
-                    maximized: w.get_maximized() !== 0, focused: w.has_focus(),
+                    maximized: w.get_maximized ? w.get_maximized() !== 0 : w.is_maximized(),
+                    focused: w.has_focus(),
                     parent: w.get_transient_for()?.get_title() ?? null,
                 }));
         },
