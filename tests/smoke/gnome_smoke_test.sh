@@ -295,16 +295,21 @@ same_place() {
 start_game
 [[ $(field .appId "$window") == "$app_id" ]] || fail "the game window's application id is not $app_id"
 
-# The board painted: each square shows the square at rest, pixel for pixel.
-shot first
-for row in 0 1 2; do
-    for column in 0 1 2; do
-        x=$((187 + column * 79 + (column == 2)))
-        y=$((22 + row * 79))
-        [[ $(differing "$work/first.png[78x78+$x+$y]" "$rest_square") == 0 ]] ||
-            fail "square at $x,$y is not painted as a square at rest"
+# The board painted: each square shows the square at rest, pixel for pixel, once the window has
+# its title bar and its first picture on screen.
+board_at_rest() {
+    local row column x y
+    shot first || return 1
+    for row in 0 1 2; do
+        for column in 0 1 2; do
+            x=$((187 + column * 79 + (column == 2)))
+            y=$((22 + row * 79))
+            [[ $(differing "$work/first.png[78x78+$x+$y]" "$rest_square") == 0 ]] || return 1
+        done
     done
-done
+    echo painted
+}
+wait_for 30 board_at_rest >/dev/null || fail "the board is not painted as nine squares at rest"
 echo "smoke: board painted, window frame $(field '"\(.frame.width)x\(.frame.height)"' "$window")"
 
 # Every way to ask for the window maximised, each followed by F1: the window keeps its fixed size,
