@@ -375,6 +375,12 @@ echo "smoke: game over, Oui plays again"
 
 # The compositor's close.
 shell_eval "global.taveluneTest.close('Tavelune')" >/dev/null
+still_running() { kill -0 "$game_pid" 2>/dev/null || echo ended; }
+if ! wait_for 30 still_running >/dev/null && command -v gdb >/dev/null; then
+    # Where the program stands, for a run whose machine is gone.
+    echo "smoke: the program is still running 30 s after the compositor's close; its threads:" >&2
+    gdb -p "$game_pid" -batch -ex 'thread apply all bt 20' 2>&1 | grep -E '^(Thread|#)' >&2 || true
+fi
 expect_clean_exit "$game_pid" 30
 game_pid=
 echo "smoke: the compositor's close ended the program with status 0"
