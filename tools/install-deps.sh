@@ -15,6 +15,10 @@ set -euo pipefail
 build=(
     cmake g++ make pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
+    # GNOME's place for the boxes and the splash, and the maximise request withdrawn: GTK's shell
+    # protocol and the standard one over the Wayland client library, on the Wayland surfaces that
+    # Qt's platform interface hands out
+    libwayland-dev wayland-protocols qt6-base-private-dev
     # the application icon, rendered from its drawing
     qt6-svg-dev
     # the sound, through the desktop's sound server
@@ -53,6 +57,9 @@ test=(
     # key codes
     kwin-wayland kwin-style-breeze dbus-daemon dbus-bin python3-gi jq imagemagick
     libwayland-dev plasma-wayland-protocols linux-libc-dev
+    # the GNOME smoke test: the real game on a headless GNOME Shell (Wayland only, on private
+    # buses), read and driven through the shell's own scripting and screenshots
+    gnome-shell dbus-daemon python3-gi jq imagemagick
 )
 
 # dpkg-buildflags for the hardening flags, dpkg-shlibdeps and file for the package's dependencies.

@@ -110,6 +110,7 @@ GameWindow::GameWindow(const QString& programFolder)
     inside->setFixedSize(Image1->size());
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     layout()->activate();
+    toolkit::keepUnmaximised(this);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));

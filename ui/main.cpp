@@ -10,6 +10,7 @@ int main(int argc, char** argv) {
         return *status;
     }
     tavelune::toolkit::quietAccessibilityBridge();
+    tavelune::toolkit::chooseTitleBar();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tavelune"));
     QApplication::setDesktopFileName(QStringLiteral(TAVELUNE_APP_ID));

@@ -1,5 +1,7 @@
 #include "toolkit.h"
 
+#include "gnome/dialog_role.h"
+#include "gnome/unmaximised.h"
 #include "sound/sound_service.h"
 
 #include <QAbstractButton>
@@ -110,6 +112,7 @@ void dropKeyEventErrors(QtMsgType type, const QMessageLogContext& context, const
 BoxAnswer messageBox(QWidget* parent, const QString& text, const QString& title,
                      texts::BoxStyle style) {
     QMessageBox box(parent);
+    placeAsDialog(&box);
     box.setWindowTitle(title);
     box.setTextFormat(Qt::PlainText);
     box.setText(QString(text).replace(QLatin1Char('\r'), QLatin1Char('\n')));
@@ -137,6 +140,7 @@ BoxAnswer messageBox(QWidget* parent, const QString& text, const QString& title,
 QString inputBox(QWidget* parent, const QString& prompt, const QString& title,
                  const QString& defaultText) {
     QInputDialog box(parent);
+    placeAsDialog(&box);
     box.setInputMode(QInputDialog::TextInput);
     box.setWindowTitle(title);
     box.setLabelText(prompt);
@@ -194,6 +198,18 @@ void centreOnScreen(QWidget* window, const QSize& outer) {
     if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
         window->move(centredOnScreen(outer));
     }
+}
+
+void placeAsDialog(QWidget* window) {
+    gnome::showAsDialog(window);
+}
+
+void chooseTitleBar() {
+    gnome::choosePlainTitleBar();
+}
+
+void keepUnmaximised(QWidget* window) {
+    gnome::keepUnmaximised(window);
 }
 
 void repaintWindowsOnFrameChange() {

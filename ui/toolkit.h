@@ -59,6 +59,19 @@ QPoint centredOnScreen(const QSize& outer);
 // its client asks: there the window is left where the compositor puts it.
 void centreOnScreen(QWidget* window, const QSize& outer);
 
+// Asks the desktop to place this window, before it is shown, as it places a dialog: centred over
+// its parent window, or on the screen without one. The boxes ask it for themselves; the splash
+// asks it too. Only GNOME needs asking (ui/gnome); elsewhere nothing changes.
+void placeAsDialog(QWidget* window);
+
+// Chooses, where the desktop leaves the title bars to Qt, Qt's plain one, whose buttons are
+// always there (ui/gnome). Before the application starts.
+void chooseTitleBar();
+
+// Keeps a window of fixed size from being maximised, also where the desktop leaves the title bar
+// to Qt, whose own title bar asks for it whatever the window's flags (ui/gnome).
+void keepUnmaximised(QWidget* window);
+
 // Keeps every window of the program painted whole when the desktop changes its frame. Qt's
 // Wayland client draws client-side decorations into the buffer that holds the window's content:
 // when the compositor turns them on or off for a window already shown, the content goes to a
