@@ -77,15 +77,23 @@ amd64 | i386) control_flow=(-fcf-protection 'x86 feature: IBT, SHSTK' cfprotecti
 arm64) control_flow=(-mbranch-protection=standard 'AArch64 feature: BTI, PAC' branchprotection) ;;
 *) control_flow=() ;;
 esac
+# unmarked_start_file MARK: the first of the start files linked into every program that lacks MARK.
+unmarked_start_file() {
+    local name file
+    for name in Scrt1.o crti.o crtbeginS.o crtendS.o crtn.o; do
+        file=$(c++ -print-file-name="$name")
+        grep -qF "$1" <<<"$(readelf -n "$file")" || { echo "$file" && return 0; }
+    done
+    return 1
+}
 not_asked=(--nofortify)
-start_file=$(c++ -print-file-name=Scrt1.o)
 for test in cfprotection branchprotection; do
     # Debian 12's hardening-check has no branch protection test.
     grep -q -- "--no$test" <<<"$(hardening-check --help 2>&1)" || continue
     if [[ $test != "${control_flow[2]:-}" ]]; then
         not_asked+=("--no$test")
-    elif ! grep -qF "${control_flow[1]}" <<<"$(readelf -n "$start_file")"; then
-        echo "$start_file is not marked '${control_flow[1]}': hardening-check does not ask for it"
+    elif unmarked=$(unmarked_start_file "${control_flow[1]}"); then
+        echo "$unmarked is not marked '${control_flow[1]}': hardening-check does not ask for it"
         not_asked+=("--no$test")
     fi
 done
