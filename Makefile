@@ -34,18 +34,33 @@ SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=$(DETECT_LEAKS):detect_stack_use_after
 # Characters in the long key storm (make storm); make test sends 1000.
 STORM_CHARACTERS ?= 20000
 
-.PHONY: all deps configure build run test clean test-sanitize fuzz-build test-fuzz fuzz storm assets sounds screenshots package bench
+.PHONY: all deps configure build run test-deps test-build test clean test-sanitize fuzz-build test-fuzz fuzz storm assets sounds screenshots package bench
 
 all: build
 
+# Each use installs what it needs and no more (tools/install-deps.sh): the game alone, then the
+# tests, the package or the benchmarks on top of it.
 deps:
-	@bash tools/install-deps.sh
+	@bash tools/install-deps.sh build
 
+test-deps:
+	@bash tools/install-deps.sh build test
+
+# A new build folder builds the game alone; one already configured keeps its tests.
 configure: deps
-	@cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS)
+	@cmake -S . -B $(BUILD_DIR) $(if $(wildcard $(BUILD_DIR)/CMakeCache.txt),,-DBUILD_TESTING=OFF) $(CMAKE_FLAGS)
 
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
+
+# The game with its tests and benchmarks.
+define build_with_tests
+	@cmake -S . -B $(BUILD_DIR) -DBUILD_TESTING=ON $(CMAKE_FLAGS)
+	@cmake --build $(BUILD_DIR) -j $(JOBS)
+endef
+
+test-build: test-deps
+	$(build_with_tests)
 
 # Checks for a display first, so that a machine without one is told at once, before a build.
 run:
@@ -53,19 +68,19 @@ run:
 	@$(MAKE) --no-print-directory build
 	@$(BUILD_DIR)/ui/tavelune
 
-test: build
+test: test-build
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 	@$(MAKE) --no-print-directory test-sanitize test-fuzz
 
 # The whole project and its tests again, with AddressSanitizer and UBSan.
-test-sanitize: deps
+test-sanitize: test-deps
 	@$(if $(EMULATED),echo "test-sanitize: emulated ($(EMULATED)): leaks are not checked (LeakSanitizer needs ptrace)" >&2)
 	@cmake -S . -B $(SANITIZE_DIR) -DTAVELUNE_SANITIZE=ON $(CMAKE_FLAGS)
 	@cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	@cd $(SANITIZE_DIR) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
 
 # libFuzzer targets, built with clang (tests/fuzz).
-fuzz-build: deps
+fuzz-build: test-deps
 	@cmake -S tests/fuzz -B $(FUZZ_DIR) -DCMAKE_CXX_COMPILER=clang++
 	@cmake --build $(FUZZ_DIR) -j $(JOBS)
 
@@ -76,7 +91,7 @@ test-fuzz: fuzz-build
 fuzz: fuzz-build
 	@DETECT_LEAKS=$(DETECT_LEAKS) tests/fuzz/run_fuzzers.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
 
-storm: build
+storm: test-build
 	@bash tests/storm/key_storm.sh $(BUILD_DIR)/ui/tavelune $(STORM_CHARACTERS)
 
 # Re-draws every picture into assets/ (committed files) and a contact sheet for review, and makes
@@ -91,16 +106,19 @@ sounds: configure
 	@$(BUILD_DIR)/tools/sound/tavelune-sound assets/sounds
 
 # Takes the screenshots of the metainfo again, from the real game (packaging/screenshots/).
-screenshots: configure
+screenshots: test-deps configure
 	@cmake --build $(BUILD_DIR) --target tavelune tavelune-script -j $(JOBS)
 	@bash tools/screenshots.sh $(BUILD_DIR)/ui/tavelune $(BUILD_DIR)/tools/script/tavelune-script packaging/screenshots
 
 # The Debian package, from a Release build of its own (hardened); it lands in $(PACKAGE_DIR).
-package: deps
+package:
+	@bash tools/install-deps.sh build package
 	@JOBS=$(JOBS) bash packaging/build-deb.sh $(PACKAGE_DIR)
 
 # The benchmarks beside the floor program, printed as one table (bench/README.md). Never pass/fail.
-bench: build
+bench:
+	@bash tools/install-deps.sh build bench
+	$(build_with_tests)
 	@BENCH_FULL=$(BENCH_FULL) bash bench/run.sh $(BUILD_DIR)
 
 clean:

@@ -10,12 +10,14 @@ build=${1:?usage: bench/run.sh BUILD_DIR}
 if [[ ${BENCH_FULL:-0} == 1 ]]; then
     mode="full: 10 rounds, 10 s idle windows, 2x periods, 5000 keys"
     start_args=(--rounds 10 --idle 10)
+    no_server_args=(--rounds 3 --idle 10)
     tick_args=(--scale 2)
     key_args=(--keys 5000)
     sound_args=(--sounds 200)
 else
     mode="quick: 10 rounds, 4 s idle windows (BENCH_FULL=1 for 10 s), 2000 keys"
     start_args=(--rounds 10 --idle 4)
+    no_server_args=(--rounds 3 --idle 4)
     tick_args=(--scale 1)
     key_args=(--keys 2000)
     sound_args=(--sounds 100)
@@ -67,6 +69,10 @@ for pid in $(sound_server_pids); do
 done
 on_x "$build/bench/launch/tavelune-bench-start" --game "$build/ui/tavelune" \
     --floor "$build/bench/floor/tavelune-floor" "${start_args[@]}" >>"$table"
+# Again with no sound server at all, as on a desktop without one or before it has started: only
+# the wake-ups and CPU time, over fewer rounds.
+on_x "$build/bench/launch/tavelune-bench-start" --game "$build/ui/tavelune" \
+    --floor "$build/bench/floor/tavelune-floor" "${no_server_args[@]}" --no-sound-server >>"$table"
 
 read -r busy1 total1 < <(cpu_jiffies)
 busy_percent=$(( 100 * (busy1 - busy0) / (total1 - total0) ))

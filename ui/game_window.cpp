@@ -3,6 +3,7 @@
 #include "core/texts.h"
 #include "game_layout.h"
 #include "picture_box.h"
+#include "spoken_cues.h"
 #include "timer_wake.h"
 #include "toolkit.h"
 
@@ -57,17 +58,16 @@ QLabel* titleLabel(const QString& name, const QString& text, const QColor& colou
 }
 
 // A counter's text is its value and the one record of it; its accessible name, the label then the
-// value, follows the text, so that a screen reader reads "Score : 12" and hears it change.
-void setCounterText(QPushButton* counter, const QString& label, const std::string& text) {
+// value, follows the text, so that a screen reader reads "Score : 12" on it. Returns what the
+// player hears of the counter if its value changed, else an empty text.
+QString setCounterText(QPushButton* counter, const QString& label, const std::string& text) {
     const QString value = QString::fromStdString(text);
     const QString spoken = QStringLiteral("%1 : %2").arg(label, value);
     const bool changed = counter->text() != value;
     // The name first, so that the name change that the new text signals reads the new name.
     counter->setAccessibleName(spoken);
     counter->setText(value);
-    if (changed) {
-        toolkit::announce(counter, spoken);
-    }
+    return changed ? spoken : QString();
 }
 
 // The characters a key press types, as the engine takes them. Keys that type nothing (F1, F2,
@@ -110,6 +110,7 @@ GameWindow::GameWindow(const QString& programFolder)
     inside->setFixedSize(Image1->size());
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     layout()->activate();
+    toolkit::keepUnmaximised(this);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -117,6 +118,8 @@ GameWindow::GameWindow(const QString& programFolder)
     Timer1->setTimerType(Qt::PreciseTimer);
     timer1Wake_ = new TimerWake(*Timer1);
     connect(Timer1, &QTimer::timeout, this, [this] { engine_.timerTick(); });
+
+    cues_ = new SpokenCues(this);
 
     qApp->installEventFilter(this);
 
@@ -248,11 +251,10 @@ void GameWindow::centreIfFrameChanged() {
 void GameWindow::showPicture(int k, const PictureBox* holder, const QString& description) {
     PictureBox* square = bt[k - 1];
     square->setPicture(holder->picture());
-    // The reset shows every square at rest: only a square that changes is announced.
+    // Read with the square's name when it has the focus. Every setting signals a change: the
+    // reset shows all nine squares at rest, and only a square that changes signals.
     if (square->accessibleDescription() != description) {
         square->setAccessibleDescription(description);
-        toolkit::announce(square,
-                          QStringLiteral("%1 : %2").arg(square->accessibleName(), description));
     }
 }
 
@@ -262,10 +264,12 @@ void GameWindow::showRest(int k) {
 
 void GameWindow::showLit(int k) {
     showPicture(k, Picture1, QStringLiteral("allumée"));
+    cues_->squareLit(k);
 }
 
 void GameWindow::showDigit(int k, int d) {
     showPicture(k, nb[d - 1], QStringLiteral("chiffre %1").arg(d));
+    cues_->digitShown(d);
 }
 
 std::string GameWindow::scoreText() const {
@@ -273,7 +277,10 @@ std::string GameWindow::scoreText() const {
 }
 
 void GameWindow::setScoreText(const std::string& text) {
-    setCounterText(score, QStringLiteral("Score"), text);
+    const QString spoken = setCounterText(score, QStringLiteral("Score"), text);
+    if (!spoken.isEmpty()) {
+        cues_->scoreChanged(spoken);
+    }
 }
 
 std::string GameWindow::erreurText() const {
@@ -281,7 +288,10 @@ std::string GameWindow::erreurText() const {
 }
 
 void GameWindow::setErreurText(const std::string& text) {
-    setCounterText(ERREUR, QStringLiteral("Erreurs"), text);
+    const QString spoken = setCounterText(ERREUR, QStringLiteral("Erreurs"), text);
+    if (!spoken.isEmpty()) {
+        cues_->erreursChanged(spoken);
+    }
 }
 
 int GameWindow::tickInterval() const {

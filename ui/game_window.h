@@ -16,6 +16,7 @@ class QTimer;
 namespace tavelune {
 
 class PictureBox;
+class SpokenCues;
 class TimerWake;
 
 // The game window "Tavelune": the board bt(1)..bt(9) on the background picture, the counters
@@ -87,6 +88,7 @@ private:
     QPushButton* ERREUR = nullptr;
     QTimer* Timer1 = nullptr;
     TimerWake* timer1Wake_ = nullptr; // wakes the event loop when Timer1 is due
+    SpokenCues* cues_ = nullptr;      // what a player who cannot see the screen hears
 
     // Outer size (title bar and borders included) that the window was last centred with. The
     // window manager tells the frame's size only once it has framed the window.

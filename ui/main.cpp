@@ -1,6 +1,7 @@
 // Tavelune: the splash, then the game window; or, asked on the command line, its help or version.
 #include "command_line.h"
 #include "program.h"
+#include "toolkit.h"
 
 #include <QApplication>
 
@@ -8,6 +9,8 @@ int main(int argc, char** argv) {
     if (const auto status = tavelune::answerCommandLine(argc, argv)) {
         return *status;
     }
+    tavelune::toolkit::quietAccessibilityBridge();
+    tavelune::toolkit::chooseTitleBar();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tavelune"));
     QApplication::setDesktopFileName(QStringLiteral(TAVELUNE_APP_ID));

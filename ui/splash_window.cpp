@@ -69,8 +69,10 @@ SplashWindow::SplashWindow(std::function<void()> showGameWindow, std::function<v
     Picture1->setCursor(Qt::ArrowCursor);
     Picture1->setPicture(frame(0));
 
-    // Load: centre the window.
+    // Load: centre the window; where the desktop places it, as a dialog with no parent, which
+    // desktops centre.
     toolkit::centreOnScreen(this, size());
+    toolkit::placeAsDialog(this);
 
     timer1 = startedTimer("timer1", 200, this);
     // A double beep every second: the sound stays open while the animation runs.

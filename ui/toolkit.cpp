@@ -1,15 +1,17 @@
 #include "toolkit.h"
 
+#include "gnome/dialog_role.h"
+#include "gnome/unmaximised.h"
 #include "sound/sound_service.h"
 
 #include <QAbstractButton>
-#include <QAccessible>
 #include <QApplication>
 #include <QFile>
 #include <QFontDatabase>
 #include <QImageReader>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QLoggingCategory>
 #include <QMessageBox>
 #include <QScreen>
 #include <QWidget>
@@ -94,11 +96,23 @@ sound::SoundService& soundService() {
     return service;
 }
 
+QtMessageHandler nextMessageHandler = nullptr;
+
+// Qt 6.4 gives the warning of a key that the screen reader did not answer in time no category.
+void dropKeyEventErrors(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type == QtWarningMsg &&
+        message.startsWith(QLatin1String("QSpiApplication::keyEventError"))) {
+        return;
+    }
+    nextMessageHandler(type, context, message);
+}
+
 } // namespace
 
 BoxAnswer messageBox(QWidget* parent, const QString& text, const QString& title,
                      texts::BoxStyle style) {
     QMessageBox box(parent);
+    placeAsDialog(&box);
     box.setWindowTitle(title);
     box.setTextFormat(Qt::PlainText);
     box.setText(QString(text).replace(QLatin1Char('\r'), QLatin1Char('\n')));
@@ -126,6 +140,7 @@ BoxAnswer messageBox(QWidget* parent, const QString& text, const QString& title,
 QString inputBox(QWidget* parent, const QString& prompt, const QString& title,
                  const QString& defaultText) {
     QInputDialog box(parent);
+    placeAsDialog(&box);
     box.setInputMode(QInputDialog::TextInput);
     box.setWindowTitle(title);
     box.setLabelText(prompt);
@@ -169,16 +184,6 @@ void holdSoundOpen(bool held) {
     soundService().holdOpen(held);
 }
 
-void announce(QWidget* source, const QString& message) {
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-    QAccessibleAnnouncementEvent event(source, message);
-    QAccessible::updateAccessibility(&event);
-#else
-    Q_UNUSED(source);
-    Q_UNUSED(message);
-#endif
-}
-
 QRect screenRect() {
     return QGuiApplication::primaryScreen()->geometry();
 }
@@ -193,6 +198,18 @@ void centreOnScreen(QWidget* window, const QSize& outer) {
     if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
         window->move(centredOnScreen(outer));
     }
+}
+
+void placeAsDialog(QWidget* window) {
+    gnome::showAsDialog(window);
+}
+
+void chooseTitleBar() {
+    gnome::choosePlainTitleBar();
+}
+
+void keepUnmaximised(QWidget* window) {
+    gnome::keepUnmaximised(window);
 }
 
 void repaintWindowsOnFrameChange() {
@@ -223,6 +240,11 @@ QFont normandeFont(double points, bool bold) {
 
 QFont sansSerifFont(double points, bool bold) {
     return bundledFont(bundledFamilies().sansSerif, points, bold);
+}
+
+void quietAccessibilityBridge() {
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.accessibility.atspi.warning=false"));
+    nextMessageHandler = qInstallMessageHandler(dropKeyEventErrors);
 }
 
 void endProgram() {

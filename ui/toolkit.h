@@ -11,9 +11,8 @@
 class QWidget;
 
 // What the two windows ask of Qt that is not a widget of their own: the modal boxes, the beep,
-// the announcements to screen readers, the screen and the desktop's frames, twips, the bundled
-// fonts and the end of the program. Every text the player sees here is French, whatever the
-// machine's locale.
+// the screen and the desktop's frames, twips, the bundled fonts and the end of the program. Every
+// text the player sees here is French, whatever the machine's locale.
 namespace tavelune::toolkit {
 
 // The answers of messageBox, by their numbers.
@@ -36,10 +35,6 @@ QString inputBox(QWidget* parent, const QString& prompt, const QString& title,
 // where no sound plays.
 void beep();
 
-// Asks screen readers to speak message about source, after what they are saying, whether or not
-// source has the focus. Qt offers this from 6.8 on; before, screen readers hear only the name and
-// description changes of the control that has the focus.
-void announce(QWidget* source, const QString& message);
 // Starts the sound service: decodes the embedded sounds and connects to the desktop's sound
 // server in the background. Once, when the first window is on screen: until then, and where no
 // server answers, no sound plays.
@@ -63,6 +58,19 @@ QPoint centredOnScreen(const QSize& outer);
 // program place its windows. A Wayland compositor places every window itself and ignores where
 // its client asks: there the window is left where the compositor puts it.
 void centreOnScreen(QWidget* window, const QSize& outer);
+
+// Asks the desktop to place this window, before it is shown, as it places a dialog: centred over
+// its parent window, or on the screen without one. The boxes ask it for themselves; the splash
+// asks it too. Only GNOME needs asking (ui/gnome); elsewhere nothing changes.
+void placeAsDialog(QWidget* window);
+
+// Chooses, where the desktop leaves the title bars to Qt, Qt's plain one, whose buttons are
+// always there (ui/gnome). Before the application starts.
+void chooseTitleBar();
+
+// Keeps a window of fixed size from being maximised, also where the desktop leaves the title bar
+// to Qt, whose own title bar asks for it whatever the window's flags (ui/gnome).
+void keepUnmaximised(QWidget* window);
 
 // Keeps every window of the program painted whole when the desktop changes its frame. Qt's
 // Wayland client draws client-side decorations into the buffer that holds the window's content:
@@ -90,6 +98,14 @@ QIcon embeddedIcon(const QString& path32, const QString& path16);
 // for 96 dots per inch.
 QFont normandeFont(double points, bool bold);
 QFont sansSerifFont(double points, bool bold);
+
+// Keeps Qt's bridge to the accessibility bus from writing on standard error while a screen reader
+// runs: it warns whenever the screen reader asks after a control that is gone or subscribes to an
+// event that Qt does not send (hundreds of lines a game under Orca 48), and Qt 6.4 whenever the
+// screen reader is slow to see a key, which the game then gets all the same. None of it tells the
+// player anything. QT_LOGGING_RULES still turns on those of the bridge's own category. Once, before
+// the application is made.
+void quietAccessibilityBridge();
 
 // Ends the program at once: hides every window, so that none is closed with its events, and
 // leaves every running event loop.

@@ -12,11 +12,14 @@
 //   alone;
 //   - with --sound-server (once for each of the server's processes), the sound server's wake-ups
 //     over the same two windows: what the program's sound costs the server.
+// With --no-sound-server the programs find no sound server at all (PULSE_SERVER names a socket
+// that does not exist), and only the wake-ups and the CPU time are reported: what a game that
+// looks for its server again when a sound is asked for costs while it is stopped.
 // The game and the floor alternate run by run, the order swapping each round, after one warm-up
 // round that is not counted. Ratios are taken round by round (game / floor of the same round).
 //
 //   tavelune-bench-start --game PATH --floor PATH [--rounds N] [--idle S] [--splash-window S]
-//                        [--sound-server PID]... [--verbose]
+//                        [--sound-server PID]... [--no-sound-server] [--verbose]
 
 #include "bench_table.h"
 
@@ -202,6 +205,7 @@ struct Options {
     double idleS = 10;
     double splashWindowS = 2;
     std::vector<pid_t> soundServer;
+    bool noSoundServer = false;
     bool verbose = false;
 };
 
@@ -333,15 +337,19 @@ Options parse(int argc, char* argv[]) {
             options.splashWindowS = std::atof(argv[++i]);
         else if (name == "--sound-server" && hasValue)
             options.soundServer.push_back(std::atoi(argv[++i]));
+        else if (name == "--no-sound-server")
+            options.noSoundServer = true;
         else if (name == "--verbose")
             options.verbose = true;
         else
             fail("usage: tavelune-bench-start --game PATH --floor PATH [--rounds N] [--idle S] "
-                 "[--splash-window S] [--sound-server PID]... [--verbose]");
+                 "[--splash-window S] [--sound-server PID]... [--no-sound-server] [--verbose]");
     }
     if (options.game.empty() || options.floor.empty() || options.rounds < 1 || options.idleS <= 0 ||
         options.splashWindowS <= 0)
         fail("needs --game and --floor, at least one round and positive durations");
+    if (options.noSoundServer && !options.soundServer.empty())
+        fail("--no-sound-server and --sound-server exclude each other");
     return options;
 }
 
@@ -356,6 +364,13 @@ std::vector<double> ratios(const std::vector<double>& game, const std::vector<do
 
 int main(int argc, char* argv[]) {
     const Options options = parse(argc, argv);
+    // The programs inherit the environment: with no server, an address where none can be.
+    char noServerDir[] = "/tmp/tavelune-bench-no-server.XXXXXX";
+    if (options.noSoundServer) {
+        if (mkdtemp(noServerDir) == nullptr)
+            fail("cannot make a folder for an absent sound server");
+        setenv("PULSE_SERVER", (std::string("unix:") + noServerDir + "/socket").c_str(), 1);
+    }
     // The floor's first window shows just long enough for the splash measure; its length changes
     // nothing else that is measured here.
     const std::string floorSplashMs =
@@ -415,6 +430,24 @@ int main(int argc, char* argv[]) {
     const auto rssRatio = ratios(rssG, rssF);
     const std::string rounds = " (" + std::to_string(options.rounds) + " rounds)";
     const std::string idle = format("%g s", options.idleS);
+
+    if (options.noSoundServer) {
+        rmdir(noServerDir);
+        const std::string none = ", no sound server" + rounds;
+        printRow({"CPU time over " + idle + " stopped, ms" + none, medianWithRange(cpuG, "%.2f"),
+                  medianWithRange(cpuF, "%.2f"), "", ""});
+        // Nothing plays while the game is stopped, so nothing has it look for the server.
+        printRow({"Wake-ups over " + idle + " stopped, all threads" + none,
+                  medianWithRange(idleG, "%.0f"), medianWithRange(idleF, "%.0f"), "",
+                  "0 in every round", maximum(idleG) == 0});
+        // The floor's sound thread gives up at once and for good; the game's wakes for each
+        // double beep it is asked for, and looks for the server again in that same wake.
+        printRow({"Wake-ups per s while the splash plays, all threads" + none,
+                  medianWithRange(splashG, "%.1f"), medianWithRange(splashF, "%.1f"), "",
+                  "no more than the floor's + 1 (a double beep asked for)",
+                  median(splashG) <= median(splashF) + 1.5});
+        return 0;
+    }
 
     printRow({"Exec to splash mapped, ms" + rounds, medianWithRange(startG, "%.1f"),
               medianWithRange(startF, "%.1f"), medianWithRange(startRatio, "%.2f"),

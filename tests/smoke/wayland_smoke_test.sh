@@ -31,15 +31,7 @@ cleanup() {
     done
     wait 2>/dev/null || true
     if ((status != 0)); then
-        local kept
-        kept=$(mktemp -d "${TMPDIR:-/tmp}/wayland-smoke.XXXXXX")
-        cp "$work"/*.png "$work"/*.log "$kept"/ 2>/dev/null || true
-        echo "smoke: screenshots and logs kept in $kept" >&2
-        # What the game said, for a run whose files are gone with its machine.
-        if [[ -s $work/game-stderr.log ]]; then
-            echo "smoke: the game's error output, its last 60 lines:" >&2
-            tail -n 60 "$work/game-stderr.log" >&2
-        fi
+        keep_what_failed "$work" wayland-smoke
     fi
     rm -rf "$work"
 }
@@ -133,8 +125,6 @@ inside_geometry() {
     echo "$x,$y ${inside_width}x${inside_height}"
 }
 shot() { grim -g "$(inside_geometry)" "$work/$1.png"; }
-# How many pixels of two pictures differ; a picture may be cut as file.png[78x78+10+20].
-differing() { compare -metric AE "$1" "$2" null: 2>&1 | awk '{ print $1 }'; }
 # Qt 6.8 fits its own decorations inside the size that sway configures, which keeps a floating
 # window's size when it changes the decorations: the inside then loses their width at the right
 # and their height at the bottom (6 x 33 pixels). Qt 6.4 grows the window instead. With Qt's
@@ -165,14 +155,7 @@ menu_height=$((inside_height - 480))
 
 # The board painted: each square shows the square at rest, pixel for pixel.
 shot first
-for row in 0 1 2; do
-    for column in 0 1 2; do
-        x=$((187 + column * 79 + (column == 2)))
-        y=$((menu_height + 22 + row * 79))
-        [[ $(differing "$work/first.png[78x78+$x+$y]" "$rest_square") == 0 ]] ||
-            fail "square at $x,$y is not painted as a square at rest"
-    done
-done
+expect_board_at_rest "$work/first.png" "$menu_height" "$rest_square"
 echo "smoke: board painted, inside ${inside_width}x${inside_height}"
 
 # The compositor switches the window, already shown, between its decorations and the client's.

@@ -6,6 +6,8 @@
 #                               start_sound_server, the sink is "tavelune", a null sink at 48000 Hz
 #                               mono, and "tavelune.monitor" records it
 #   stop_pipewire_server
+#   pause_pipewire_pulse        stops pipewire-pulse alone, as an upgrade restarts it
+#   resume_pipewire_pulse       starts it again on the same socket, once it lists the sink
 #
 # Needs pipewire, pipewire-pulse and wireplumber: run here with Debian 12's PipeWire 0.3.65 and
 # WirePlumber 0.4.13, and with Debian 13's 1.4.2 and 0.5.8 (in a debootstrapped tree).
@@ -110,10 +112,29 @@ start_pipewire_server() {
     if await_server "$deadline" test -S "$pipewire_dir/runtime/pipewire-0"; then
         "${pipewire_env[@]}" wireplumber >"$pipewire_dir/wireplumber.log" 2>&1 &
         pipewire_pids+=($!)
-        "${pipewire_env[@]}" pipewire-pulse >"$pipewire_dir/pipewire-pulse.log" 2>&1 &
-        pipewire_pids+=($!)
-        await_server "$deadline" pipewire_sink_ready && return 0
+        resume_pipewire_pulse && return 0
     fi
+    pipewire_failed
+    return 1
+}
+
+# pipewire-pulse, always the last of pipewire_pids.
+pause_pipewire_pulse() {
+    local last=$((${#pipewire_pids[@]} - 1))
+    kill "${pipewire_pids[last]}" 2>/dev/null || true
+    wait "${pipewire_pids[last]}" 2>/dev/null || true
+    unset "pipewire_pids[last]"
+}
+
+resume_pipewire_pulse() {
+    "${pipewire_env[@]}" pipewire-pulse >>"$pipewire_dir/pipewire-pulse.log" 2>&1 &
+    pipewire_pids+=($!)
+    # Up to two minutes of the clock, at once if a process of the server ends.
+    await_server $((SECONDS + 120)) pipewire_sink_ready
+}
+
+# Says why the server did not start, with its logs.
+pipewire_failed() {
     echo "the private PipeWire server did not start:" >&2
     local log
     for log in pipewire wireplumber pipewire-pulse; do

@@ -5,6 +5,9 @@
 #                            game's own format, so that what it plays is recorded sample for
 #                            sample), and "tavelune.monitor" records it
 #   stop_sound_server
+#   pause_sound_server       stops what serves the socket, as a desktop's restart does: the
+#                            whole server, or on PipeWire pipewire-pulse alone
+#   resume_sound_server      starts it again on the same socket, once its sink is listed
 #   sound_server_pids        the server's processes, one per line
 #   sink_cycle_usec          the cycle the sink keeps, as its streams ask, in microseconds
 #
@@ -15,6 +18,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/pipewire_server.sh"
 
 start_sound_server() {
     local dir=$1
+    sound_server_dir=$dir
     case ${TAVELUNE_SOUND_SERVER:-pulseaudio} in
     pulseaudio) ;;
     pipewire)
@@ -48,6 +52,22 @@ stop_sound_server() {
     kill "$sound_server_pid" 2>/dev/null || true
     wait "$sound_server_pid" 2>/dev/null || true
     sound_server_pid=
+}
+
+pause_sound_server() {
+    if ((${#pipewire_pids[@]})); then
+        pause_pipewire_pulse
+    else
+        stop_sound_server
+    fi
+}
+
+resume_sound_server() {
+    if ((${#pipewire_pids[@]})); then
+        resume_pipewire_pulse || pipewire_failed
+    else
+        start_sound_server "$sound_server_dir"
+    fi
 }
 
 sound_server_pids() {

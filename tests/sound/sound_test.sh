@@ -5,10 +5,18 @@
 #   sound_test.sh GAME LISTEN SOUNDS heard
 #       the splash's double beep once a second, then a game: the right sound for a first point,
 #       a second point at a slow interval and one at a fast interval, nothing before a point,
-#       for a wrong key or a missed turn; one stream for the whole run, named and with its role.
+#       for a wrong key or a missed turn; one stream for the whole run, named and with its role,
+#       which follows the default output when the player chooses another.
 #   sound_test.sh GAME LISTEN SOUNDS absent|mute
 #       no server at the address, or one that takes the connection and never answers: the
 #       splash, the hand-over, points and Quiter as ever, exit 0, at most one line on stderr.
+#   sound_test.sh GAME LISTEN SOUNDS restart|late
+#       the server stopped while the splash plays and started again on the same socket, where
+#       the splash's next double beeps find it; or started only once the splash has closed,
+#       where the game finds it at GO, with no sound asked for in between: the game says once on
+#       stderr that the sound is lost and once that it is back, and everything it plays once the
+#       server is there again is heard whole: the double beeps the splash has left, then the
+#       four points of heard.
 #
 # LISTEN is tavelune-listen; SOUNDS the folder of the game's sound files.
 set -euo pipefail
@@ -47,9 +55,9 @@ start_openbox || fail "openbox did not start"
 mkdir -m 700 "$work/runtime"
 export XDG_RUNTIME_DIR=$work/runtime
 
-case $mode in
-heard)
-    start_sound_server "$work/server" || fail "no private sound server"
+# Records the sink of the server started last into $work/recording.raw, in recorder_pid, and
+# wakes the sink, as a desktop's is.
+record_sink() {
     # The recorder keeps the sink to a 1 ms cycle. The sink's monitor hands on what the sink has
     # prepared as soon as it is prepared; when a sound arrives and the sink rewinds what it had
     # prepared to mix the sound in at once, the recording keeps the silence it already had and
@@ -67,6 +75,24 @@ heard)
     head -c 9600 /dev/zero | pacat --playback --raw --format=s16le --rate=48000 --channels=1 \
         --latency-msec=10 --client-name=warm-up ||
         fail "the null sink played nothing"
+}
+
+# The game's environment; the test's own tools reach the server through PULSE_SERVER.
+game_env=()
+case $mode in
+heard)
+    start_sound_server "$work/server" || fail "no private sound server"
+    record_sink
+    ;;
+restart | late)
+    # The game reaches the server through a link to its socket, made only once the sink is
+    # recorded and awake, so that the recording holds everything the game plays after the
+    # server's return, and a server woken by the game's first sound does not delay it.
+    game_env=(PULSE_SERVER="unix:$work/address")
+    if [[ $mode == restart ]]; then
+        start_sound_server "$work/server" || fail "no private sound server"
+        ln -s "$work/server/socket" "$work/address"
+    fi
     ;;
 absent)
     export PULSE_SERVER=unix:$work/no-server
@@ -94,10 +120,41 @@ game_streams() {
         END { if (index_ != "") print index_ "|" name "|" role "|" icon }' | tr -d '"'
 }
 
-QT_QPA_PLATFORM=xcb "$game" 2>"$work/stderr" &
+env "${game_env[@]}" QT_QPA_PLATFORM=xcb "$game" 2>"$work/stderr" &
 game_pid=$!
 splash=$(wait_for 120 splash_window) || fail "the splash window did not map"
 echo "$test_name: splash mapped"
+if [[ $mode == restart || $mode == late ]]; then
+    if [[ $mode == restart ]]; then
+        wait_for 120 game_streams >/dev/null || fail "the game opened no stream while the splash plays"
+        rm "$work/address"
+        pause_sound_server
+        echo "$test_name: the server stopped while the splash plays"
+    fi
+    wait_for 120 grep 'pas de son' "$work/stderr" >/dev/null ||
+        fail "the game did not say that the sound is lost"
+    if [[ $mode == restart ]]; then
+        resume_sound_server || fail "the private sound server did not start again"
+    else
+        wait_for 120 game_window >/dev/null || fail "the game window did not map after the splash"
+        start_sound_server "$work/server" || fail "no private sound server"
+    fi
+    record_sink
+    ln -s "$work/server/socket" "$work/address"
+    back=$(date +%s.%N)
+    # While the splash asks for its double beeps, one of them finds the server; once it has closed,
+    # GO does.
+    while [[ -z $(game_streams) ]] && splash_window >/dev/null; do
+        sleep 0.05
+    done
+    if [[ -n $(game_streams) ]]; then
+        echo "$test_name: the game found the server" \
+            "$(awk -v from="$back" -v to="$(date +%s.%N)" 'BEGIN { printf "%.2f", to - from }') s" \
+            "after its return, while the splash plays"
+    else
+        echo "$test_name: the splash closed before the game found the server"
+    fi
+fi
 if [[ $mode == heard ]]; then
     streams=$(wait_for 120 game_streams) || fail "the game opened no stream while the splash plays"
     # Whether the game's stream is corked: yes or no.
@@ -165,6 +222,9 @@ into_turn 1500
 xdotool type --window "$window" "0"
 sleep 3.5
 kill -0 "$game_pid" || fail "the game ended while playing"
+if [[ $mode == restart || $mode == late ]]; then
+    stop_recorder
+fi
 
 if [[ $mode == heard ]]; then
     streams_at_end=$(game_streams)
@@ -177,6 +237,19 @@ if [[ $mode == heard ]]; then
     ((${cycle:-0} >= 20000)) ||
         fail "the game's stream keeps the sink to a cycle of ${cycle:-no} usec, under 20 ms"
     echo "$test_name: the stream leaves the sink a cycle of $cycle usec"
+    # The player chooses another output, as when headphones are plugged in: the game's stream
+    # moves to it, as it is tied to no device of its own.
+    pactl load-module module-null-sink sink_name=casque rate=48000 channels=1 \
+        channel_map=mono >/dev/null || fail "no second sink"
+    pactl set-default-sink casque
+    on_new_output() {
+        pactl list short sink-inputs | awk -v stream="${streams%%|*}" \
+            -v sink="$(pactl list short sinks | awk '$2 == "casque" { print $1 }')" \
+            '$1 == stream && $2 == sink { print "moved" }'
+    }
+    wait_for 120 on_new_output >/dev/null ||
+        fail "the game's stream stayed on its sink when the default output changed"
+    echo "$test_name: the stream follows the default output"
 fi
 # Jeu > Quiter, as a player does it: a click on the menu, then the keyboard.
 open_menu "$window"
@@ -185,32 +258,47 @@ expect_clean_exit "$game_pid" 120
 game_pid=
 echo "$test_name: Quiter ended the program with status 0"
 
-if [[ $mode != heard ]]; then
+case $mode in
+absent | mute)
     lines=$(wc -l <"$work/stderr")
     cat "$work/stderr" >&2
     ((lines <= 1)) || fail "$lines lines on standard error, at most one expected"
     echo "$test_name: silent, $lines line(s) on standard error"
     exit 0
-fi
-
-# The stream: one, named and with its role and icon, the same from the splash to the end.
-[[ $(wc -l <<<"$streams") == 1 && $streams == "$streams_at_end" ]] ||
-    fail "one stream for the whole run expected; during the splash: $streams; at the end: $streams_at_end"
-IFS='|' read -r _ name role icon <<<"$streams"
-[[ $name == Tavelune && $role == game && $icon == io.github.tavelune.tavelune ]] ||
-    fail "the stream is named '$name' with role '$role' and icon '$icon'"
-echo "$test_name: one stream, '$name', role '$role', icon '$icon'"
+    ;;
+restart | late)
+    cat "$work/stderr" >&2
+    awk 'NR == 1 && /^tavelune : pas de son \(.*\) ; le jeu continue en silence\.$/ { lost = 1 }
+        NR == 2 && $0 == "tavelune : le son est de retour." { back = 1 }
+        END { exit !(NR == 2 && lost && back) }' "$work/stderr" ||
+        fail "one line for the sound lost and one for its return expected on standard error"
+    echo "$test_name: one line on standard error for the sound lost, one for its return"
+    ;;
+heard)
+    # The stream: one, named and with its role and icon, the same from the splash to the end.
+    [[ $(wc -l <<<"$streams") == 1 && $streams == "$streams_at_end" ]] ||
+        fail "one stream for the whole run expected; during the splash: $streams; at the end: $streams_at_end"
+    IFS='|' read -r _ name role icon <<<"$streams"
+    [[ $name == Tavelune && $role == game && $icon == io.github.tavelune.tavelune ]] ||
+        fail "the stream is named '$name' with role '$role' and icon '$icon'"
+    echo "$test_name: one stream, '$name', role '$role', icon '$icon'"
+    ;;
+esac
 
 "$listen" "$work/recording.raw" "$sounds"/beep.wav "$sounds"/TAVELUNE{1,2,3}.wav >"$work/heard"
 cat "$work/heard"
-awk -v out=/dev/stderr '
+# The splash's double beeps: at least 12 when the game has the server from the start, any number
+# after its return.
+least_beeps=0
+[[ $mode == heard ]] && least_beeps=12
+awk -v out=/dev/stderr -v least="$least_beeps" '
     $3 < 0.95 { print "sound at " $1 " s is like none of the game'"'"'s (best " $2 " at " $3 ")" > out; bad = 1 }
     { when[NR] = $1; name[NR] = $2 }
     END {
         if (bad) exit 1
         # The splash: beeps two by two, each pair a second after the last.
         n = 0; while (name[n + 1] == "beep.wav") n++
-        if (n < 12 || n % 2) { print n " beeps during the splash: pairs, once a second, expected" > out; exit 1 }
+        if (n < least || n % 2) { print n " beeps during the splash: pairs, once a second, expected" > out; exit 1 }
         for (i = 1; i < n; i += 2) {
             apart = when[i + 1] - when[i]
             if (apart < 0.105 || apart > 0.2) { print "the beeps of a pair are " apart " s apart" > out; exit 1 }

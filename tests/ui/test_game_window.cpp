@@ -3,6 +3,7 @@
 #include "core/texts.h"
 #include "ui/game_layout.h"
 #include "ui/game_window.h"
+#include "ui/spoken_cues.h"
 #include "ui/toolkit.h"
 #include "ui_test_support.h"
 
@@ -24,6 +25,17 @@
 using namespace tavelune;
 
 namespace {
+
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+// The announcements made to screen readers, in turn.
+QStringList announced;
+
+void recordAnnouncement(QAccessibleEvent* event) {
+    if (event->type() == QAccessible::Announcement) {
+        announced.push_back(static_cast<QAccessibleAnnouncementEvent*>(event)->message());
+    }
+}
+#endif
 
 // The window's scale factor: 1, or 2 when the suite runs again with QT_SCALE_FACTOR=2.
 int scale() {
@@ -97,6 +109,24 @@ class TestGameWindow : public QObject {
         QTest::keyClick(QApplication::focusWidget(), key, modifiers);
     }
     static Qt::Key digitKey(int d) { return static_cast<Qt::Key>(Qt::Key_0 + d); }
+
+    // What the window says of the event just handled, which it then says: its cues are said
+    // once the event's handler has returned.
+    QString said() const {
+        SpokenCues* cues = nullptr;
+        for (QObject* child : window->children()) {
+            cues = cues != nullptr ? cues : dynamic_cast<SpokenCues*>(child);
+        }
+        if (cues == nullptr) {
+            qFatal("the window has no spoken cues");
+        }
+        const QString words = cues->utterance();
+        QCoreApplication::sendPostedEvents(cues, QEvent::MetaCall);
+        if (!cues->utterance().isEmpty()) {
+            qFatal("'%s' was not said once the event was handled", qPrintable(words));
+        }
+        return words;
+    }
 
     // GO, then the first tick lights a square.
     void startTurn() {
@@ -303,6 +333,50 @@ private slots:
         QCOMPARE(readAloud("ERREUR"), QStringLiteral("Erreurs : 1"));
         QCOMPARE(readAloud(square(k)), QStringLiteral("Case %1 : au repos").arg(k));
         QCOMPARE(readAloud("score"), QStringLiteral("Score : 1"));
+    }
+
+    // What a player who cannot see the screen hears: one utterance for each event of the game,
+    // the square that lit or the digit that appeared first, then the counts that changed; the
+    // score is left out with a digit, which says the point was won.
+    void spokenCues() {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+        announced.clear();
+        const QAccessible::UpdateHandler previous =
+            QAccessible::installUpdateHandler(recordAnnouncement);
+#endif
+        QStringList heard;
+        const auto expect = [&](const QString& words) {
+            const QString spoken = said();
+            if (!spoken.isEmpty()) {
+                heard << spoken;
+            }
+            return spoken == words ? QString()
+                                   : QStringLiteral("said '%1', not '%2'").arg(spoken, words);
+        };
+        type(Qt::Key_F2);
+        QCOMPARE(expect({}), QString()); // the counters were at 0 already
+        tick();
+        const int k = touche();
+        QCOMPARE(expect(QStringLiteral("Case %1").arg(k)), QString());
+        type(digitKey(k));
+        const int d = numero();
+        QCOMPARE(expect(QString::number(d)), QString());
+        type(digitKey(d));
+        QCOMPARE(expect(QStringLiteral("Score : 2")), QString());
+        tick();
+        QCOMPARE(expect(QStringLiteral("Case %1").arg(touche())), QString());
+        type(Qt::Key_A);
+        QCOMPARE(expect(QStringLiteral("Erreurs : 2")), QString());
+        tick();
+        QCOMPARE(expect(QStringLiteral("Case %1").arg(touche())), QString());
+        tick(); // the lit square missed
+        QCOMPARE(expect(QStringLiteral("Case %1, Erreurs : 4").arg(touche())), QString());
+        type(Qt::Key_F2);
+        QCOMPARE(expect(QStringLiteral("Score : 0, Erreurs : 0")), QString());
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+        QAccessible::installUpdateHandler(previous);
+        QCOMPARE(announced, heard);
+#endif
     }
 
     // A square shows the picture copied into it and takes its size: 79 px with the 3.

@@ -57,26 +57,9 @@ SoundService::SoundService() = default;
 SoundService::~SoundService() {
     if (loop_ != nullptr) {
         pa_threaded_mainloop_stop(loop_);
-        pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop_);
-        cancelDrain();
-        if (drainTimeout_ != nullptr) {
-            api->time_free(drainTimeout_);
-        }
-        if (stream_ != nullptr) {
-            pa_stream_set_state_callback(stream_, nullptr, nullptr);
-            pa_stream_disconnect(stream_);
-            pa_stream_unref(stream_);
-        }
-        if (connectTimeout_ != nullptr) {
-            api->time_free(connectTimeout_);
-        }
-        if (context_ != nullptr) {
-            pa_context_set_state_callback(context_, nullptr, nullptr);
-            pa_context_disconnect(context_);
-            pa_context_unref(context_);
-        }
+        disconnect();
         if (wakeEvent_ != nullptr) {
-            api->io_free(wakeEvent_);
+            pa_threaded_mainloop_get_api(loop_)->io_free(wakeEvent_);
         }
         pa_threaded_mainloop_free(loop_);
     }
@@ -95,7 +78,7 @@ void SoundService::open(Identity identity, std::vector<Samples> sounds) {
     wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     loop_ = pa_threaded_mainloop_new();
     if (wakeFd_ < 0 || loop_ == nullptr) {
-        fallSilent("aucun fil pour le son");
+        fallSilentForGood();
         return;
     }
     state_ = State::Connecting;
@@ -103,7 +86,7 @@ void SoundService::open(Identity identity, std::vector<Samples> sounds) {
     // client configuration and reaching the server must not hold up the caller.
     pa_mainloop_api_once(pa_threaded_mainloop_get_api(loop_), &Callbacks::setUp, this);
     if (pa_threaded_mainloop_start(loop_) < 0) {
-        fallSilent("aucun fil pour le son");
+        fallSilentForGood();
     }
 }
 
@@ -131,6 +114,7 @@ bool SoundService::request(std::size_t sound, bool inTurn) {
     if (state == State::Closed || state == State::Silent || sound >= sounds_.size()) {
         return false;
     }
+    // Lost, the request still goes to the service's thread, which may try the server again.
     const std::uint32_t written = ringWritten_.load(std::memory_order_relaxed);
     if (written - ringRead_.load(std::memory_order_acquire) < kRingSize) {
         ring_[written % kRingSize] = {static_cast<std::uint32_t>(sound), inTurn,
@@ -138,35 +122,37 @@ bool SoundService::request(std::size_t sound, bool inTurn) {
         ringWritten_.store(written + 1, std::memory_order_release);
     }
     wake();
-    return true;
+    return state == State::Connecting || state == State::Ready;
 }
 
 void Callbacks::setUp(pa_mainloop_api* api, void* self) {
     auto* service = static_cast<SoundService*>(self);
     service->wakeEvent_ =
         api->io_new(api, service->wakeFd_, PA_IO_EVENT_INPUT, &Callbacks::onWake, self);
+    service->connect();
+}
+
+void SoundService::connect() {
+    pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop_);
     pa_proplist* properties = pa_proplist_new();
-    pa_proplist_sets(properties, PA_PROP_APPLICATION_NAME,
-                     service->identity_.applicationName.c_str());
-    pa_proplist_sets(properties, PA_PROP_APPLICATION_ID, service->identity_.iconName.c_str());
-    pa_proplist_sets(properties, PA_PROP_APPLICATION_ICON_NAME,
-                     service->identity_.iconName.c_str());
-    service->context_ =
-        pa_context_new_with_proplist(api, service->identity_.applicationName.c_str(), properties);
+    pa_proplist_sets(properties, PA_PROP_APPLICATION_NAME, identity_.applicationName.c_str());
+    pa_proplist_sets(properties, PA_PROP_APPLICATION_ID, identity_.iconName.c_str());
+    pa_proplist_sets(properties, PA_PROP_APPLICATION_ICON_NAME, identity_.iconName.c_str());
+    context_ = pa_context_new_with_proplist(api, identity_.applicationName.c_str(), properties);
     pa_proplist_free(properties);
-    if (service->context_ == nullptr) {
-        service->fallSilent("aucune connexion au serveur de son");
+    if (context_ == nullptr) {
+        lose("aucune connexion au serveur de son");
         return;
     }
-    pa_context_set_state_callback(service->context_, &Callbacks::onContextState, self);
-    // Never start a server of our own: a desktop without one wants the game silent.
-    if (pa_context_connect(service->context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
-        service->fallSilent(pa_strerror(pa_context_errno(service->context_)));
-        return;
+    pa_context_set_state_callback(context_, &Callbacks::onContextState, this);
+    connectTimeout_ = pa_context_rttime_new(context_, pa_rtclock_now() + kConnectTimeoutUsec,
+                                            &Callbacks::onConnectTimeout, this);
+    // Never start a server of our own: a desktop without one wants the game silent. A server
+    // known to be absent fails at once, through the state callback as well as here.
+    if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0 &&
+        context_ != nullptr) {
+        lose(pa_strerror(pa_context_errno(context_)));
     }
-    service->connectTimeout_ =
-        pa_context_rttime_new(service->context_, pa_rtclock_now() + kConnectTimeoutUsec,
-                              &Callbacks::onConnectTimeout, self);
 }
 
 void Callbacks::onConnectTimeout(pa_mainloop_api* api, pa_time_event* event, const timeval*,
@@ -174,9 +160,7 @@ void Callbacks::onConnectTimeout(pa_mainloop_api* api, pa_time_event* event, con
     auto* service = static_cast<SoundService*>(self);
     api->time_free(event);
     service->connectTimeout_ = nullptr;
-    if (service->state_.load() == SoundService::State::Connecting) {
-        service->fallSilent("le serveur de son ne répond pas");
-    }
+    service->lose("le serveur de son ne répond pas");
 }
 
 void Callbacks::onContextState(pa_context* context, void* self) {
@@ -187,7 +171,7 @@ void Callbacks::onContextState(pa_context* context, void* self) {
         break;
     case PA_CONTEXT_FAILED:
     case PA_CONTEXT_TERMINATED:
-        service->fallSilent(pa_strerror(pa_context_errno(context)));
+        service->lose(pa_strerror(pa_context_errno(context)));
         break;
     default:
         break;
@@ -203,7 +187,7 @@ void SoundService::openStream() {
                                           nullptr, properties);
     pa_proplist_free(properties);
     if (stream_ == nullptr) {
-        fallSilent(pa_strerror(pa_context_errno(context_)));
+        lose(pa_strerror(pa_context_errno(context_)));
         return;
     }
     pa_stream_set_state_callback(stream_, &Callbacks::onStreamState, this);
@@ -218,8 +202,11 @@ void SoundService::openStream() {
                                 frameBytes, kRequestFrames * frameBytes, serversChoice};
     const auto flags =
         static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_START_CORKED);
-    if (pa_stream_connect_playback(stream_, nullptr, &buffer, flags, nullptr, nullptr) < 0) {
-        fallSilent(pa_strerror(pa_context_errno(context_)));
+    // No device named: the stream plays on the desktop's default output, and moves with it when
+    // the player chooses another.
+    if (pa_stream_connect_playback(stream_, nullptr, &buffer, flags, nullptr, nullptr) < 0 &&
+        stream_ != nullptr) {
+        lose(pa_strerror(pa_context_errno(context_)));
     }
 }
 
@@ -231,12 +218,16 @@ void Callbacks::onStreamState(pa_stream* stream, void* self) {
             pa_threaded_mainloop_get_api(service->loop_)->time_free(service->connectTimeout_);
             service->connectTimeout_ = nullptr;
         }
+        if (service->saidLost_) {
+            service->saidLost_ = false;
+            std::fprintf(stderr, "tavelune : le son est de retour.\n");
+        }
         service->state_ = SoundService::State::Ready;
         service->takeRequests();
         break;
     case PA_STREAM_FAILED:
     case PA_STREAM_TERMINATED:
-        service->fallSilent(pa_strerror(pa_context_errno(service->context_)));
+        service->lose(pa_strerror(pa_context_errno(service->context_)));
         break;
     default:
         break;
@@ -250,7 +241,23 @@ void Callbacks::onWake(pa_mainloop_api*, pa_io_event*, int fd, pa_io_event_flags
 }
 
 void SoundService::takeRequests() {
-    if (state_.load() != State::Ready) {
+    switch (state_.load()) {
+    case State::Ready:
+        break;
+    case State::Lost:
+        // Tried again only for a sound or a stream held open, and not at once after the last
+        // failure: a server that is still away costs a connection attempt a second at most.
+        if ((ringRead_.load(std::memory_order_relaxed) !=
+                 ringWritten_.load(std::memory_order_acquire) ||
+             holdOpen_.load()) &&
+            std::chrono::steady_clock::now() - lostAt_ >= kRetryInterval) {
+            state_ = State::Retrying;
+            connect();
+        } else {
+            dropRequests();
+        }
+        return;
+    default:
         return; // the requests wait in the ring until the stream is ready
     }
     const std::uint32_t written = ringWritten_.load(std::memory_order_acquire);
@@ -281,11 +288,17 @@ void SoundService::takeRequests() {
         return;
     }
     // The new sounds are written at once; the stream plays them from their first frame.
-    write();
+    if (!write()) {
+        return;
+    }
     if (flow_ == Flow::Corked) {
         dropOperation(pa_stream_cork(stream_, 0, nullptr, nullptr));
     }
     flow_ = Flow::Feeding;
+}
+
+void SoundService::dropRequests() {
+    ringRead_.store(ringWritten_.load(std::memory_order_acquire), std::memory_order_release);
 }
 
 void Callbacks::onDrained(pa_stream*, int success, void* self) {
@@ -350,7 +363,7 @@ void SoundService::rest() {
     flow_ = Flow::Corked;
 }
 
-void SoundService::write() {
+bool SoundService::write() {
     // The sounds that play are written to their end at once, beyond what the server asks for:
     // a thread of ours that a busy machine wakes late cannot leave a gap in the middle of a sound.
     buffer_.resize(static_cast<std::size_t>(mixer_->framesUntilIdle()));
@@ -362,8 +375,8 @@ void SoundService::write() {
         flow_ == Flow::Feeding ? PA_SEEK_RELATIVE : PA_SEEK_RELATIVE_ON_READ;
     if (pa_stream_write(stream_, buffer_.data(), buffer_.size() * sizeof(std::int16_t), nullptr, 0,
                         seek) < 0) {
-        fallSilent(pa_strerror(pa_context_errno(context_)));
-        return;
+        lose(pa_strerror(pa_context_errno(context_)));
+        return false;
     }
     const pa_usec_t now = pa_rtclock_now();
     playedBy_ = std::max(playedBy_, now) +
@@ -374,12 +387,53 @@ void SoundService::write() {
         writtenSinceDrain_ = true;
         pa_context_rttime_restart(context_, drainTimeout_, playedBy_ + kDrainSlackUsec);
     }
+    return true;
 }
 
-void SoundService::fallSilent(const char* why) {
-    if (state_.exchange(State::Silent) != State::Silent) {
+void SoundService::lose(const char* why) {
+    if (!saidLost_) {
+        saidLost_ = true;
         std::fprintf(stderr, "tavelune : pas de son (%s) ; le jeu continue en silence.\n", why);
     }
+    disconnect();
+    lostAt_ = std::chrono::steady_clock::now();
+    state_ = State::Lost;
+}
+
+void SoundService::fallSilentForGood() {
+    state_ = State::Silent;
+    std::fprintf(stderr, "tavelune : pas de son (aucun fil pour le son) ; le jeu continue en "
+                         "silence.\n");
+}
+
+void SoundService::disconnect() {
+    pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop_);
+    cancelDrain();
+    if (drainTimeout_ != nullptr) {
+        api->time_free(drainTimeout_);
+        drainTimeout_ = nullptr;
+    }
+    if (connectTimeout_ != nullptr) {
+        api->time_free(connectTimeout_);
+        connectTimeout_ = nullptr;
+    }
+    if (stream_ != nullptr) {
+        pa_stream_set_state_callback(stream_, nullptr, nullptr);
+        pa_stream_disconnect(stream_);
+        pa_stream_unref(stream_);
+        stream_ = nullptr;
+    }
+    if (context_ != nullptr) {
+        pa_context_set_state_callback(context_, nullptr, nullptr);
+        pa_context_disconnect(context_);
+        pa_context_unref(context_);
+        context_ = nullptr;
+    }
+    // What was playing went with the server; a new stream starts from silence.
+    mixer_ = std::make_unique<Mixer>();
+    flow_ = Flow::Corked;
+    writtenSinceDrain_ = false;
+    playedBy_ = 0;
 }
 
 } // namespace tavelune::sound

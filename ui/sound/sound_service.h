@@ -27,10 +27,12 @@ class Mixer;
 //
 // Everything that talks to the server runs on a thread of its own; the caller's thread only
 // queues requests and wakes it, so it never waits on the server. With no server, or one that
-// fails or does not answer, the service falls silent for good and says so once on standard error.
-// Once nothing plays, the stream is corked, so that an idle game costs the process nothing and the
-// desktop may suspend the sound device; while it is held open, it drains instead, and the next
-// sound starts sooner.
+// goes away, fails or does not answer, the service falls silent and says so once on standard
+// error; a sound asked for, or the stream held open, then has it try again, at most once every
+// kRetryInterval and never on a timer of its own, and once it finds a server it says so once and
+// plays on. Once nothing plays, the stream is corked, so that an idle game costs the process
+// nothing and the desktop may suspend the sound device; while it is held open, it drains instead,
+// and the next sound starts sooner.
 class SoundService {
 public:
     struct Identity {
@@ -47,8 +49,11 @@ public:
     void open(Identity identity, std::vector<Samples> sounds);
 
     // Queues a sound to start at once, or, in turn, after the last sound played in turn has
-    // ended and a short gap. False when the service is silent (not opened, or no server): the
-    // caller may then fall back to something else.
+    // ended and a short gap. True while the service has a server or is reaching one for the
+    // first time. False when it is silent (not opened, or the server lost and not yet found
+    // again): the caller may then fall back to something else. A sound asked for while the
+    // server is lost still has the service look for it again, and plays if it is found at once,
+    // so that the first sound after a server's return is heard.
     bool play(std::size_t sound);
     bool playInTurn(std::size_t sound);
 
@@ -59,9 +64,15 @@ public:
 
     // The gap between two sounds played in turn.
     static constexpr std::int64_t kTurnGapFrames = kRate * 30 / 1000;
+    // How long after losing its server, or failing to find one, the service waits before it
+    // tries again: sounds asked for meanwhile go unheard. Under the splash's second between
+    // double beeps, so that each of them may find a server come back.
+    static constexpr std::chrono::milliseconds kRetryInterval{900};
 
 private:
-    enum class State { Closed, Connecting, Ready, Silent };
+    // Connecting reaches the server for the first time; Lost has none, and Retrying reaches for
+    // one again; Silent has no thread to reach one with, for good.
+    enum class State { Closed, Connecting, Ready, Lost, Retrying, Silent };
     // Where the stream stands: corked; fed, playing what it was given; or drained, open and
     // empty, waiting for the next sound while held open.
     enum class Flow { Corked, Feeding, Drained };
@@ -76,14 +87,18 @@ private:
 
     // On the service's thread: the libpulse callbacks, then what they do.
     friend struct Callbacks;
+    void connect();
     void openStream();
     void takeRequests();
-    void write();
+    void dropRequests();
+    bool write();
     void drain();
     void drained();
     void cancelDrain();
     void rest();
-    void fallSilent(const char* why);
+    void lose(const char* why); // gives the server up until it is tried again
+    void disconnect();
+    void fallSilentForGood(); // from open(): there is no thread to reach a server with
 
     Identity identity_;
     std::vector<Samples> sounds_; // read-only once opened
@@ -104,6 +119,8 @@ private:
     pa_io_event* wakeEvent_ = nullptr;
     pa_time_event* connectTimeout_ = nullptr;
     std::unique_ptr<Mixer> mixer_;
+    std::chrono::steady_clock::time_point lostAt_;
+    bool saidLost_ = false; // the loss was told on standard error, and no return since
     Flow flow_ = Flow::Corked;
     pa_operation* drainOperation_ = nullptr;
     bool writtenSinceDrain_ = false; // written to while a drain was pending

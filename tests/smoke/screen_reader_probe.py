@@ -1,0 +1,206 @@
+"""Plays the running game by ear, under the real Orca, as a player who cannot see the screen: the
+rules box, GO, a few turns won by answering what was said, a miss, then the game-over box,
+answered Non, which ends the program. What was said is read from speech-dispatcher's log, where
+every utterance that reaches the synthesiser stands with its time, whoever sent it; Orca's debug
+log says which of them Orca spoke. The board is watched over the accessibility bus only to know
+when a square lit, for the time from a square lighting to its cue being said.
+
+Usage: screen_reader_probe.py WINDOW WORK: the game window's X id (the keys go to it) and the
+folder holding the logs (speech-dispatcher.log, orca.log).
+Every awaited change has a generous ceiling: a busy machine may be slow, never this late.
+"""
+
+import html
+import re
+import subprocess
+import sys
+import time
+
+import game_on_bus
+from game_on_bus import Atspi, box, fail, game_controls, say, wait_for, x_window
+
+game_on_bus.name = "screen reader"
+
+DEFAULT_TICK = 3.0  # seconds, the game's starting interval
+TURNS = 3  # turns won by ear
+# A player answers a cue some time after hearing it; Orca 48 drops an announcement that follows
+# another from the same program within 0.1 s.
+REACTION = 0.3  # seconds
+
+window, work = sys.argv[1], sys.argv[2]
+
+
+SPOKEN = re.compile(
+    r"^\[(\w{3} \w{3} +\d+ \d\d:\d\d:\d\d \d{4}) : (\d+)\] speechd: +"
+    r"Command sent to output module: \|<speak>(.*?)</speak>\|",
+    re.MULTILINE | re.DOTALL,
+)
+MARKUP = re.compile(r"<[^>]*>")
+said = []  # (wall time, text) of every utterance read so far from speech-dispatcher's log
+unread = ""  # the log's last entry, which may not be whole yet
+log = open(f"{work}/speech-dispatcher.log", encoding="utf-8", errors="replace")
+
+
+def speech():
+    """Every utterance that speech-dispatcher handed to its synthesiser: (wall time, text)."""
+    global unread
+    unread += log.read()
+    # An entry is whole once the next one has begun.
+    end = unread.rfind("\n[")
+    if end >= 0:
+        for found in SPOKEN.finditer(unread[: end + 1]):
+            stamp = time.mktime(time.strptime(found[1], "%a %b %d %H:%M:%S %Y"))
+            text = " ".join(html.unescape(MARKUP.sub("", found[3])).split())
+            said.append((stamp + int(found[2]) / 1e6, text))
+        unread = unread[end + 1 :]
+    return said
+
+
+def said_since(moment):
+    return [text for stamp, text in speech() if stamp >= moment]
+
+
+def first_said(moment, wanted):
+    """The first utterance from moment on that wanted accepts, as (time, text), or None."""
+    return next(((stamp, text) for stamp, text in speech() if stamp >= moment and wanted(text)), None)
+
+
+def key(*names):
+    """Types keys into the game window."""
+    subprocess.run(["xdotool", "windowactivate", "--sync", window, "key", *names], check=True)
+
+
+def close(title, name):
+    """Presses the key name in the shown box of this title, which closes it. Under a screen reader
+    Qt 6.4 holds every key event until the screen reader has seen it, and frees none whose control
+    is gone by then: a release typed at once after the press would be held for the box that the
+    press closes, and left allocated (LeakSanitizer reports it). A player lets go of the key a
+    moment later, when the box is gone; so does this, once the box is gone: whoever calls it lets
+    go of name."""
+    box_window = wait_for(lambda: x_window(title), f"no window '{title}'")
+    subprocess.run(["xdotool", "windowactivate", "--sync", box_window, "keydown", name], check=True)
+
+
+# When each square last changed, as the bus tells it: (wall time, square name, description).
+changes = []
+
+
+def heard(event):
+    changes.append((time.time(), event.source.get_name(), event.source.get_description()))
+
+
+listener = Atspi.EventListener.new(heard)
+listener.register("object:property-change:accessible-description")
+
+
+app, controls, squares = game_controls()
+toolkit = app.get_toolkit_version()
+
+# The rules box, read by Orca as it opens.
+since = time.time()
+key("F1")
+wait_for(lambda: box(app, "LE JEU"), "the rules box did not open")
+wait_for(
+    lambda: any("LES 9 CASES DE LA FENETRE" in text for text in said_since(since)),
+    lambda: f"the rules were not read; said: {said_since(since)}",
+)
+close("LE JEU", "Return")
+wait_for(lambda: box(app, "LE JEU") is None, "the rules box did not close")
+subprocess.run(["xdotool", "keyup", "Return"], check=True)
+say("Orca read the rules box")
+
+
+def lit_since(moment):
+    """The square that lit from moment on, as (wall time, k), or None."""
+    for stamp, name, description in changes:
+        if stamp >= moment and description == "allumée":
+            return stamp, int(name.removeprefix("Case "))
+    return None
+
+
+def cue(moment, words):
+    """Waits for an utterance that begins with words, said from moment on, then for as long as a
+    player takes to answer; the time it was said."""
+    said_at = wait_for(
+        lambda: first_said(
+            moment, lambda text: text.rstrip(".") == words or text.startswith(words + ",")
+        ),
+        lambda: f"'{words}' was not said; said: {said_since(moment)}",
+    )[0]
+    time.sleep(REACTION)
+    return said_at
+
+
+# Turns won by ear: the cue of the lit square is said, its digit typed; the digit's cue is said,
+# and typed. Should a tick come first on a slow machine, the turn is lost and the next one tried.
+delays = []
+answers = []  # from typing the lit square's digit to the digit said, in seconds
+key("F2")
+since = time.time()
+won = 0
+for attempt in range(4 * TURNS):
+    lit_at, k = wait_for(lambda: lit_since(since), "no square lit")
+    said_at = cue(lit_at - 0.05, f"Case {k}")
+    delays.append(("lit", k, said_at - lit_at))
+    since = typed_at = time.time()
+    key(str(k))
+    shown = wait_for(
+        lambda: next(
+            (d for stamp, name, d in changes if stamp >= since and name == f"Case {k}"), None
+        ),
+        f"Case {k} did not change after its key",
+    )
+    if not shown.startswith("chiffre "):
+        since = time.time()
+        continue
+    shown_at = next(s for s, name, d in changes if s >= since and name == f"Case {k}")
+    digit = shown.removeprefix("chiffre ")
+    said_at = cue(shown_at - 0.05, digit)
+    delays.append(("digit", digit, said_at - shown_at))
+    answers.append(said_at - typed_at)
+    since = time.time()
+    key(digit)
+    score = wait_for(
+        lambda: first_said(since, lambda text: text.startswith("Score : ")),
+        lambda: f"the second point was not said; said: {said_since(since)}",
+    )[1]
+    won += 1
+    since = time.time()
+    if won == TURNS:
+        break
+else:
+    fail(f"only {won} turns won in {4 * TURNS}: the ticks came before the keys")
+say(f"{won} turns won by ear; the last second point said as '{score}'")
+
+# A miss: a wrong key on the lit square costs 2 errors, and the count is said.
+lit_at, k = wait_for(lambda: lit_since(since), "no square lit")
+cue(lit_at - 0.05, f"Case {k}")
+since = time.time()
+key("a")
+missed = wait_for(
+    lambda: first_said(since, lambda text: text.startswith("Erreurs : ")),
+    lambda: f"the miss was not said; said: {said_since(since)}",
+)[1]
+say(f"after a miss: '{missed}'")
+
+# Left alone, the game runs out of errors: each missed turn is said with the next square, then
+# Orca reads the game-over box.
+since = time.time()
+wait_for(lambda: box(app, "FIN"), "the game-over box did not open", seconds=120)
+wait_for(
+    lambda: any("Vous avez perdu" in text for text in said_since(since)),
+    lambda: f"the game-over box was not read; said: {said_since(since)}",
+)
+together = [text for text in said_since(since) if re.fullmatch(r"Case \d, Erreurs : \d+", text)]
+if not together:
+    fail(f"no missed turn was said with the next square; said: {said_since(since)}")
+say(f"a missed turn said with the next square: '{together[0]}'; Orca read the game-over box; Non")
+# Non, by Escape; the test lets go of it once the program has ended.
+close("FIN", "Escape")
+
+late = [f"{what} {value}: {delay * 1000:.0f} ms" for what, value, delay in delays]
+say(f"Qt {toolkit}: from the change seen on the bus to its cue said: " + ", ".join(late))
+say("from the key typed to the digit said: " + ", ".join(f"{a * 1000:.0f} ms" for a in answers))
+slowest = max(delay for _, _, delay in delays)
+if slowest > DEFAULT_TICK:
+    fail(f"a cue came {slowest:.2f} s after its change, later than a tick at the default speed")
