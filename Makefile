@@ -12,12 +12,22 @@ SHORT_FUZZ_SECONDS ?= 20
 FUZZ_SECONDS ?= 600
 # make bench takes a few minutes; BENCH_FULL=1 runs the full measure (10 s idle windows and more).
 BENCH_FULL ?= 0
+# LeakSanitizer stops the program's threads through ptrace to look for leaks, which QEMU's user
+# emulation does not give (tools/test-in-debian.sh with a foreign architecture): there it ends
+# every program with a fatal error, so the sanitizer and fuzz runs check all but leaks, and say so.
+# A program runs emulated when the kernel is of another architecture (an x86-64 kernel runs i386
+# programs itself).
+EMULATED := $(shell kernel=$$(cat /proc/sys/kernel/arch 2>/dev/null); machine=$$(uname -m); \
+	[ -z "$$kernel" ] || [ "$$kernel" = "$$machine" ] || \
+	{ [ "$$kernel" = x86_64 ] && echo "$$machine" | grep -qx 'i[3-6]86'; } || \
+	echo "$$machine on a $$kernel kernel")
+DETECT_LEAKS := $(if $(EMULATED),0,1)
 # Every sanitizer finding, leaks included, fails the test that meets it. Qt 6.8 asks the desktop
 # portal for its version as it starts and frees the call's watcher only once an answer comes; the
 # tests' buses have no portal, and a program that ends first leaves it allocated, where no
 # suppression can reach it (Qt's own frames end the stacks). The sanitizer run does without the
 # question (QT_NO_XDG_DESKTOP_PORTAL).
-SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1 \
+SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=$(DETECT_LEAKS):detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitize/lsan.supp:print_suppressions=0 \
 	QT_NO_XDG_DESKTOP_PORTAL=1
@@ -64,6 +74,7 @@ test: test-build
 
 # The whole project and its tests again, with AddressSanitizer and UBSan.
 test-sanitize: test-deps
+	@$(if $(EMULATED),echo "test-sanitize: emulated ($(EMULATED)): leaks are not checked (LeakSanitizer needs ptrace)" >&2)
 	@cmake -S . -B $(SANITIZE_DIR) -DTAVELUNE_SANITIZE=ON $(CMAKE_FLAGS)
 	@cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	@cd $(SANITIZE_DIR) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
@@ -74,10 +85,11 @@ fuzz-build: test-deps
 	@cmake --build $(FUZZ_DIR) -j $(JOBS)
 
 test-fuzz: fuzz-build
-	@tests/fuzz/run_fuzzers.sh $(FUZZ_DIR) $(SHORT_FUZZ_SECONDS)
+	@$(if $(EMULATED),echo "test-fuzz: emulated ($(EMULATED)): leaks are not checked (LeakSanitizer needs ptrace)" >&2)
+	@DETECT_LEAKS=$(DETECT_LEAKS) tests/fuzz/run_fuzzers.sh $(FUZZ_DIR) $(SHORT_FUZZ_SECONDS)
 
 fuzz: fuzz-build
-	@tests/fuzz/run_fuzzers.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
+	@DETECT_LEAKS=$(DETECT_LEAKS) tests/fuzz/run_fuzzers.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
 
 storm: test-build
 	@bash tests/storm/key_storm.sh $(BUILD_DIR)/ui/tavelune $(STORM_CHARACTERS)

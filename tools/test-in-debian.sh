@@ -1,22 +1,41 @@
 #!/usr/bin/env bash
 # Runs `make test` on a fresh minimal Debian root, as a new user would on a new machine:
 #
-#   tools/test-in-debian.sh bookworm|trixie [SOURCE]
+#   tools/test-in-debian.sh bookworm|trixie [ARCHITECTURE] [SOURCE]
+#
+# ARCHITECTURE is a Debian architecture name (amd64, arm64...), this machine's own by default. A
+# foreign one runs by emulation: qemu-user-static, registered through binfmt_misc, runs the
+# root's programs, and the script installs and registers it when it is missing (it says so, and
+# stops with the reason where the machine cannot). SOURCE is a git checkout, this one by default;
+# it may also come second (`test-in-debian.sh trixie ../other-checkout`): a second argument that
+# names a folder is the source.
 #
 # debootstrap builds the root from the Debian mirror that this machine's apt already uses
-# (MIRROR=URL overrides it), the committed HEAD of SOURCE (a git checkout, this one by default) is
-# cloned into it, and `make test` runs there as root, installing what it needs through
-# tools/install-deps.sh. CI=true is passed on as in CI, so that warnings fail the build
-# (CI= turns it off). The root lives under ROOTS_DIR (/var/tmp/tavelune-roots) and is removed at
-# the end unless KEEP_ROOT=1; downloaded packages are kept in CACHE_DIR
-# (/var/cache/tavelune-test-in-debian) so that a second run fetches nothing again. Needs root,
-# debootstrap, git and unshare (util-linux). Exits with the status of `make test`.
+# (MIRROR=URL overrides it), the committed HEAD of SOURCE is cloned into it, and `make test` runs
+# there as root, installing what it needs through tools/install-deps.sh. CI=true is passed on as
+# in CI, so that warnings fail the build (CI= turns it off). The root lives under ROOTS_DIR
+# (/var/tmp/tavelune-roots) and is removed at the end unless KEEP_ROOT=1; downloaded packages are
+# kept in CACHE_DIR (/var/cache/tavelune-test-in-debian), one folder for each release and
+# architecture, so that a second run fetches nothing again. Needs root, debootstrap, git and
+# unshare (util-linux). Exits with the status of `make test`.
 set -euo pipefail
 
-release=${1:?usage: test-in-debian.sh bookworm|trixie [SOURCE]}
-source_repo=$(cd "${2:-$(dirname "$0")/..}" && git rev-parse --show-toplevel)
+usage="usage: test-in-debian.sh bookworm|trixie [ARCHITECTURE] [SOURCE]"
+release=${1:?$usage}
+host_arch=$(dpkg --print-architecture)
+arch=$host_arch
+source_arg=$(dirname "$0")/..
+if [[ $# -ge 2 && -d $2 ]]; then
+    source_arg=$2
+    [[ $# -eq 2 ]] || { echo "$usage" >&2; exit 2; }
+elif [[ $# -ge 2 ]]; then
+    arch=$2
+    source_arg=${3:-$source_arg}
+    [[ $# -le 3 ]] || { echo "$usage" >&2; exit 2; }
+fi
+source_repo=$(cd "$source_arg" && git rev-parse --show-toplevel)
 roots_dir=${ROOTS_DIR:-/var/tmp/tavelune-roots}
-cache_dir=${CACHE_DIR:-/var/cache/tavelune-test-in-debian}/$release
+cache_dir=${CACHE_DIR:-/var/cache/tavelune-test-in-debian}/$release-$arch
 ci=${CI-true}
 
 die() { echo "test-in-debian: $*" >&2; exit 2; }
@@ -25,6 +44,54 @@ for tool in debootstrap git unshare chroot; do
     command -v "$tool" >/dev/null || die "$tool is missing (apt-get install debootstrap git util-linux)"
 done
 [[ -e /usr/share/debootstrap/scripts/$release ]] || die "debootstrap does not know '$release'"
+
+# QEMU's name for each architecture whose programs this machine may have to emulate.
+qemu_name() {
+    case $1 in
+    amd64) echo x86_64 ;;
+    arm64) echo aarch64 ;;
+    armel | armhf) echo arm ;;
+    i386) echo i386 ;;
+    mips64el) echo mips64el ;;
+    ppc64el) echo ppc64le ;;
+    riscv64) echo riscv64 ;;
+    s390x) echo s390x ;;
+    *) return 1 ;;
+    esac
+}
+
+# Makes sure the kernel hands ARCH's programs to QEMU: binfmt_misc mounted, qemu-user-static
+# installed, its entry registered and enabled. The entry is registered with the fix-binary flag,
+# so the kernel opens the emulator here, and the root needs no copy of it.
+emulate() {
+    local arch=$1 qemu entry
+    qemu=$(qemu_name "$arch") || die "no emulator known for the architecture '$arch'"
+    entry=/proc/sys/fs/binfmt_misc/qemu-$qemu
+    if [[ ! -e /proc/sys/fs/binfmt_misc/status ]]; then
+        echo "test-in-debian: mounting binfmt_misc"
+        mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc ||
+            die "this machine cannot run $arch programs: binfmt_misc cannot be mounted here"
+    fi
+    if [[ ! -e /usr/share/binfmts/qemu-$qemu ]] || ! command -v update-binfmts >/dev/null; then
+        echo "test-in-debian: installing qemu-user-static and binfmt-support to run $arch programs"
+        apt-get install -y -q --no-install-recommends qemu-user-static binfmt-support ||
+            die "cannot install qemu-user-static and binfmt-support"
+    fi
+    [[ -e /usr/share/binfmts/qemu-$qemu ]] || die "qemu-user-static has no emulator for $arch"
+    if [[ ! -e $entry ]] || [[ $(head -n 1 "$entry") != enabled ]]; then
+        echo "test-in-debian: registering qemu-$qemu with binfmt_misc"
+        update-binfmts --import "qemu-$qemu" >/dev/null 2>&1 || true
+        update-binfmts --enable "qemu-$qemu" || die "cannot register qemu-$qemu with binfmt_misc"
+    fi
+    [[ $(head -n 1 "$entry" 2>/dev/null) == enabled ]] ||
+        die "binfmt_misc does not hand $arch programs to QEMU ($entry)"
+    grep -q '^flags:.*F' "$entry" ||
+        die "qemu-$qemu is registered without the fix-binary flag: the root could not reach it"
+}
+# An x86-64 kernel runs i386 programs itself.
+if [[ $arch != "$host_arch" && ! ($host_arch == amd64 && $arch == i386) ]]; then
+    emulate "$arch"
+fi
 
 # The Debian archive as this machine's apt sources name it: the first URI ending in /debian,
 # in one-line (sources.list) or deb822 (*.sources) form.
@@ -38,7 +105,7 @@ mirror=${MIRROR:-$(host_mirror)}
 [[ -n $mirror ]] || die "no Debian mirror found in /etc/apt/sources.list*; set MIRROR=URL"
 
 mkdir -p "$roots_dir" "$cache_dir/debootstrap" "$cache_dir/apt/partial"
-root=$(mktemp -d "$roots_dir/$release.XXXXXX")
+root=$(mktemp -d "$roots_dir/$release-$arch.XXXXXX")
 chmod 755 "$root"
 started=$SECONDS
 
@@ -58,8 +125,8 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-echo "test-in-debian: $release from $mirror into $root"
-debootstrap --variant=minbase --include=ca-certificates,make \
+echo "test-in-debian: $release for $arch from $mirror into $root"
+debootstrap --arch="$arch" --variant=minbase --include=ca-certificates,make \
     --cache-dir="$cache_dir/debootstrap" "$release" "$root" "$mirror"
 
 cat >"$root/etc/apt/sources.list" <<EOF
@@ -90,6 +157,6 @@ status=$?
 set -e
 
 elapsed=$((SECONDS - started))
-printf 'test-in-debian: %s: make test exited %d after %dm%02ds\n' \
-    "$release" "$status" $((elapsed / 60)) $((elapsed % 60))
+printf 'test-in-debian: %s on %s: make test exited %d after %dm%02ds\n' \
+    "$release" "$arch" "$status" $((elapsed / 60)) $((elapsed % 60))
 exit "$status"

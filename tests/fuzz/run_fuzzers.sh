@@ -2,6 +2,7 @@
 # Runs every fuzz target of a fuzz build for SECONDS each, from the committed seed corpus, and
 # prints its executions and time. Inputs it finds go to BUILD/corpus/TARGET (kept between runs),
 # a failing input to BUILD/artifacts/. Exits non-zero at the first target that fails.
+# DETECT_LEAKS=0 turns libFuzzer's leak check off (the Makefile does so under emulation).
 # Usage: run_fuzzers.sh BUILD SECONDS
 set -euo pipefail
 build=$1
@@ -12,7 +13,7 @@ targets=(read_number engine)
 for target in "${targets[@]}"; do
     mkdir -p "$build/corpus/$target" "$build/artifacts"
     options=(-max_total_time="$seconds" -timeout=10 -print_final_stats=1
-             -artifact_prefix="$build/artifacts/$target-")
+             -artifact_prefix="$build/artifacts/$target-" -detect_leaks="${DETECT_LEAKS:-1}")
     if [[ -f $here/$target.dict ]]; then
         options+=(-dict="$here/$target.dict")
     fi

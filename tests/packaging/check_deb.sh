@@ -66,27 +66,51 @@ entry() { dpkg-parsechangelog --file "$work/changelog" --show-field "$1"; }
 # buffer and cannot prove the call safe; this program has no such call, so hardening-check would
 # find only unchecked memcpy and memset and call fortify missing. Fortify is checked where it is
 # decided instead: every compilation of the package build has it, optimisation on.
-# Control-flow protection marks a program only when every object linked into it is marked, the C
-# library's start files included; where they are not (Debian 12 and 13 alike), the program cannot
-# be, and every compilation having the flag is what can be checked.
+# Control-flow protection has one form on each architecture (an architecture missing here has
+# none): the flag every compilation must carry, the mark the linker gives a program whose objects
+# all carry it, and the hardening-check test of that mark. A program is marked only when every
+# object linked into it is, the C library's start files included; where they are not (Debian 12
+# and 13 alike on amd64), the program cannot be, and every compilation having the flag is what can
+# be checked.
+case $(dpkg --print-architecture) in
+amd64 | i386) control_flow=(-fcf-protection 'x86 feature: IBT, SHSTK' cfprotection) ;;
+arm64) control_flow=(-mbranch-protection=standard 'AArch64 feature: BTI, PAC' branchprotection) ;;
+*) control_flow=() ;;
+esac
+# unmarked_start_file MARK: the first of the start files linked into every program that lacks MARK.
+unmarked_start_file() {
+    local name file
+    for name in Scrt1.o crti.o crtbeginS.o crtendS.o crtn.o; do
+        file=$(c++ -print-file-name="$name")
+        grep -qF "$1" <<<"$(readelf -n "$file")" || { echo "$file" && return 0; }
+    done
+    return 1
+}
 not_asked=(--nofortify)
-start_file=$(c++ -print-file-name=Scrt1.o)
-if ! grep -q 'x86 feature: IBT, SHSTK' <<<"$(readelf -n "$start_file")"; then
-    echo "$start_file has no control-flow protection: hardening-check does not ask for it"
-    not_asked+=(--nocfprotection)
-fi
-# Branch protection (BTI and PAC) is arm64's; the hardening-check of Debian 13 asks for it on
-# every architecture.
-if [[ $(dpkg --print-architecture) != arm64 ]] &&
-    grep -q -- --nobranchprotection <<<"$(hardening-check --help 2>&1)"; then
-    not_asked+=(--nobranchprotection)
-fi
+for test in cfprotection branchprotection; do
+    # Debian 12's hardening-check has no branch protection test.
+    grep -q -- "--no$test" <<<"$(hardening-check --help 2>&1)" || continue
+    if [[ $test != "${control_flow[2]:-}" ]]; then
+        not_asked+=("--no$test")
+    elif unmarked=$(unmarked_start_file "${control_flow[1]}"); then
+        echo "$unmarked is not marked '${control_flow[1]}': hardening-check does not ask for it"
+        not_asked+=("--no$test")
+    fi
+done
 hardening-check "${not_asked[@]}" "$work/unpacked/usr/games/tavelune" || fail "hardening"
+# Every compilation has fortify with optimisation on, the hardening flags that dpkg-buildflags
+# gives on this architecture, and the architecture's control-flow protection.
 compilations=$(grep '"command":' "$work/build/compile_commands.json")
-for flags in ' -D_FORTIFY_SOURCE=[23] .* -O[23s] | -O[23s] .* -D_FORTIFY_SOURCE=[23] ' ' -fcf-protection '; do
-    with=$(grep -cE -- "$flags" <<<"$compilations" || true)
-    [[ $with -eq $(wc -l <<<"$compilations") ]] ||
-        fail "$with of $(wc -l <<<"$compilations") compilations match '$flags'"
+count=$(wc -l <<<"$compilations")
+with=$(grep -cE -- ' -D_FORTIFY_SOURCE=[23] .* -O[23s] | -O[23s] .* -D_FORTIFY_SOURCE=[23] ' <<<"$compilations" || true)
+[[ $with -eq $count ]] || fail "$with of $count compilations have fortify with optimisation on"
+[[ -n ${control_flow[0]:-} ]] ||
+    echo "$(dpkg --print-architecture) has no control-flow protection flag: none is asked for"
+for flag in $(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get CPPFLAGS) \
+    $(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get CXXFLAGS) ${control_flow[0]:-}; do
+    [[ $flag == -O* || $flag == -g* || $flag == -ffile-prefix-map=* ]] && continue
+    with=$(grep -cF -- " $flag " <<<"$compilations" || true)
+    [[ $with -eq $count ]] || fail "$with of $count compilations have $flag"
 done
 
 # A real install and removal by dpkg into a throwaway root: the package must leave nothing behind.

@@ -6,7 +6,6 @@
 
 #include <QImage>
 #include <QObject>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QString>
 #include <QSvgRenderer>
@@ -37,14 +36,11 @@ QImage renderedByQt(int size) {
     return renderIcon(drawing, size);
 }
 
+// rsvg-convert's picture at that size, drawn before the test (packaging.icon_librsvg).
 QImage renderedByLibrsvg(int size) {
-    QProcess rsvg;
-    rsvg.start(QStringLiteral("rsvg-convert"),
-               {QStringLiteral("-w"), QString::number(size), QStringLiteral("-h"),
-                QString::number(size), scalablePath()});
-    if (!rsvg.waitForFinished(60000) || rsvg.exitCode() != 0)
-        return {};
-    return QImage::fromData(rsvg.readAllStandardOutput(), "PNG")
+    return QImage(QStringLiteral("%1/%2.png")
+                      .arg(qEnvironmentVariable("TAVELUNE_LIBRSVG_PICTURES"))
+                      .arg(size))
         .convertToFormat(QImage::Format_ARGB32);
 }
 
@@ -64,6 +60,8 @@ private slots:
     void initTestCase() {
         QVERIFY2(!qEnvironmentVariableIsEmpty("TAVELUNE_INSTALL_ROOT"),
                  "TAVELUNE_INSTALL_ROOT names the staging folder");
+        QVERIFY2(!qEnvironmentVariableIsEmpty("TAVELUNE_LIBRSVG_PICTURES"),
+                 "TAVELUNE_LIBRSVG_PICTURES names the folder of rsvg-convert's pictures");
         QVERIFY2(QSvgRenderer(scalablePath()).isValid(), qPrintable(scalablePath()));
     }
 
@@ -118,7 +116,7 @@ private slots:
         QFETCH(int, size);
         const QImage qt = renderedByQt(size);
         const QImage librsvg = renderedByLibrsvg(size);
-        QVERIFY2(!librsvg.isNull(), "rsvg-convert renders the scalable icon");
+        QVERIFY2(!librsvg.isNull(), "rsvg-convert rendered the scalable icon at this size");
         QCOMPARE(librsvg.size(), qt.size());
         qint64 total = 0;
         int farApart = 0;
