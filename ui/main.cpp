@@ -9,7 +9,7 @@ int main(int argc, char** argv) {
     if (const auto status = tavelune::answerCommandLine(argc, argv)) {
         return *status;
     }
-    tavelune::toolkit::quietAccessibilityBridge();
+    tavelune::toolkit::quietToolkitNoise();
     tavelune::toolkit::chooseTitleBar();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tavelune"));

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <span>
 
 namespace tavelune::toolkit {
@@ -98,13 +99,25 @@ sound::SoundService& soundService() {
 
 QtMessageHandler nextMessageHandler = nullptr;
 
-// Qt 6.4 gives the warning of a key that the screen reader did not answer in time no category.
-void dropKeyEventErrors(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    if (type == QtWarningMsg &&
-        message.startsWith(QLatin1String("QSpiApplication::keyEventError"))) {
-        return;
+// Each of these warnings has a category or a text of its own: Qt 6.4 gives the warning of a key
+// that the screen reader did not answer in time no category, and the text input's warning names
+// the surface, null once it is gone.
+bool isToolkitNoise(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type != QtWarningMsg) {
+        return false;
     }
-    nextMessageHandler(type, context, message);
+    if (message.startsWith(QLatin1String("QSpiApplication::keyEventError"))) {
+        return true;
+    }
+    return context.category != nullptr &&
+           std::strcmp(context.category, "qt.qpa.wayland.textinput") == 0 &&
+           message.contains(QLatin1String("Got leave event for surface 0x0 "));
+}
+
+void dropToolkitNoise(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (!isToolkitNoise(type, context, message)) {
+        nextMessageHandler(type, context, message);
+    }
 }
 
 } // namespace
@@ -242,9 +255,9 @@ QFont sansSerifFont(double points, bool bold) {
     return bundledFont(bundledFamilies().sansSerif, points, bold);
 }
 
-void quietAccessibilityBridge() {
+void quietToolkitNoise() {
     QLoggingCategory::setFilterRules(QStringLiteral("qt.accessibility.atspi.warning=false"));
-    nextMessageHandler = qInstallMessageHandler(dropKeyEventErrors);
+    nextMessageHandler = qInstallMessageHandler(dropToolkitNoise);
 }
 
 void endProgram() {

@@ -99,13 +99,15 @@ QIcon embeddedIcon(const QString& path32, const QString& path16);
 QFont normandeFont(double points, bool bold);
 QFont sansSerifFont(double points, bool bold);
 
-// Keeps Qt's bridge to the accessibility bus from writing on standard error while a screen reader
-// runs: it warns whenever the screen reader asks after a control that is gone or subscribes to an
-// event that Qt does not send (hundreds of lines a game under Orca 48), and Qt 6.4 whenever the
-// screen reader is slow to see a key, which the game then gets all the same. None of it tells the
-// player anything. QT_LOGGING_RULES still turns on those of the bridge's own category. Once, before
-// the application is made.
-void quietAccessibilityBridge();
+// Keeps Qt's warnings that tell the player nothing off standard error. The bridge to the
+// accessibility bus warns whenever a screen reader asks after a control that is gone or subscribes
+// to an event that Qt does not send (hundreds of lines a game under Orca 48), and Qt 6.4 whenever
+// the screen reader is slow to see a key, which the game then gets all the same; QT_LOGGING_RULES
+// still turns on those of the bridge's own category. Qt 6.8's Wayland text input warns when the
+// compositor tells it that the keyboard left a box's surface once the box has closed and its
+// surface is gone (GNOME does, after every input and message box). Once, before the application is
+// made.
+void quietToolkitNoise();
 
 // Ends the program at once: hides every window, so that none is closed with its events, and
 // leaves every running event loop.

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QLoggingCategory>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QTest>
@@ -48,6 +49,44 @@ private slots:
 
     void twipsRectConvertsEachValue() {
         QCOMPARE(toolkit::twipsRect(2916, 4320, 1632, 552), QRect(194, 288, 109, 37));
+    }
+
+    // The toolkit's warnings that tell the player nothing stay off standard error; every other
+    // message, of the same category or with the same words elsewhere, goes on.
+    void toolkitNoise_data() {
+        QTest::addColumn<QString>("category");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("passedOn");
+        const QString leave = QStringLiteral(
+            "virtual void "
+            "QtWaylandClient::QWaylandTextInputv3::zwp_text_input_v3_leave(wl_surface*) "
+            "Got leave event for surface %1 focused surface 0x5596bf614290");
+        QTest::newRow("leave of a surface gone")
+            << "qt.qpa.wayland.textinput" << leave.arg(QLatin1String("0x0")) << false;
+        QTest::newRow("leave of another surface")
+            << "qt.qpa.wayland.textinput" << leave.arg(QLatin1String("0x5596bf794ab0")) << true;
+        QTest::newRow("same words, other category")
+            << "qt.qpa.wayland" << leave.arg(QLatin1String("0x0")) << true;
+        QTest::newRow("key the screen reader was slow to see")
+            << "default"
+            << "QSpiApplication::keyEventError QDBusError(...)" << false;
+        QTest::newRow("any other warning") << "default"
+                                           << "QWidget::repaint: Recursive repaint" << true;
+    }
+    void toolkitNoise() {
+        QFETCH(QString, category);
+        QFETCH(QString, message);
+        QFETCH(bool, passedOn);
+        static QStringList received;
+        received.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext&, const QString& text) { received << text; });
+        toolkit::quietToolkitNoise();
+        const QByteArray name = category.toUtf8();
+        QLoggingCategory logging(name.constData());
+        qCWarning(logging).noquote() << message;
+        qInstallMessageHandler(previous);
+        QCOMPARE(received.contains(message), passedOn);
     }
 
     // Style 0 shows OK alone; a carriage return breaks the line.
