@@ -1,9 +1,10 @@
 """Plays the running game by ear, under the real Orca, as a player who cannot see the screen: the
 rules box, GO, a few turns won by answering what was said, a miss, then the game-over box,
 answered Non, which ends the program. What was said is read from speech-dispatcher's log, where
-every utterance that reaches the synthesiser stands with its time, whoever sent it; Orca's debug
-log says which of them Orca spoke. The board is watched over the accessibility bus only to know
-when a square lit, for the time from a square lighting to its cue being said.
+every utterance that reaches the synthesiser stands with its time, whoever sent it, be it said as
+text, as a character or as a key; Orca's debug log says which of them Orca spoke. The board is
+watched over the accessibility bus only to know when a square lit, for the time from a square
+lighting to its cue being said.
 
 Usage: screen_reader_probe.py WINDOW WORK: the game window's X id (the keys go to it) and the
 folder holding the logs (speech-dispatcher.log, orca.log).
@@ -30,25 +31,35 @@ REACTION = 0.3  # seconds
 window, work = sys.argv[1], sys.argv[2]
 
 
-SPOKEN = re.compile(
+# Every command and message that speech-dispatcher hands to its synthesiser, with its time. An
+# utterance is a command that says how to speak it, then its words as the next message: SPEAK,
+# then the text in SSML; CHAR, then one character, which Orca 48 sends for any one-character
+# utterance (a digit's cue among them); KEY, then a key's name, Orca 48's echo of a typed key.
+SENT = re.compile(
     r"^\[(\w{3} \w{3} +\d+ \d\d:\d\d:\d\d \d{4}) : (\d+)\] speechd: +"
-    r"Command sent to output module: \|<speak>(.*?)</speak>\|",
+    r"Command sent to output module: \|(.*?)\| \(\d+\)$",
     re.MULTILINE | re.DOTALL,
 )
+UTTERANCES = {"SPEAK", "CHAR", "KEY"}
 MARKUP = re.compile(r"<[^>]*>")
 said = []  # (wall time, text) of every utterance read so far from speech-dispatcher's log
 unread = ""  # the log's last entry, which may not be whole yet
+utterance = False  # whether the next message sent is an utterance's words
 log = open(f"{work}/speech-dispatcher.log", encoding="utf-8", errors="replace")
 
 
 def speech():
     """Every utterance that speech-dispatcher handed to its synthesiser: (wall time, text)."""
-    global unread
+    global unread, utterance
     unread += log.read()
     # An entry is whole once the next one has begun.
     end = unread.rfind("\n[")
     if end >= 0:
-        for found in SPOKEN.finditer(unread[: end + 1]):
+        for found in SENT.finditer(unread[: end + 1]):
+            if not utterance:
+                utterance = found[3].strip() in UTTERANCES
+                continue
+            utterance = False
             stamp = time.mktime(time.strptime(found[1], "%a %b %d %H:%M:%S %Y"))
             text = " ".join(html.unescape(MARKUP.sub("", found[3])).split())
             said.append((stamp + int(found[2]) / 1e6, text))

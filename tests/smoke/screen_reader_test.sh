@@ -97,7 +97,8 @@ pids+=($!)
 socket_open() { [[ -S $work/speechd.sock ]] && echo open; }
 wait_for 60 socket_open >/dev/null ||
     skip "speech-dispatcher did not open its socket: $(tail -n 5 "$work/speechd.out")"
-# How many utterances the service has handed to its synthesiser.
+# How many texts the service has handed to its synthesiser as SPEAK messages (Orca says that it
+# runs in one); utterances of one character or key come as CHAR or KEY messages and are not counted.
 spoken() { grep -c 'Command sent to output module: |<speak>' "$work/speech-dispatcher.log" 2>/dev/null; }
 
 # Orca with its default settings (none are in the private home), logging everything it says. It is
