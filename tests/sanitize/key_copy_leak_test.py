@@ -3,14 +3,9 @@
 LeakSanitizer gave it on Debian 12 (shortened to the frames that matter), and the same report with
 one thing more or less, each of which must fail."""
 
-import importlib.util
-import os
 import sys
 
-spec = importlib.util.spec_from_file_location(
-    "key_copy_leak", os.path.join(os.path.dirname(os.path.abspath(__file__)), "key_copy_leak.py"))
-key_copy_leak = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(key_copy_leak)
+import key_copy_leak  # beside this file, which Python looks in first
 
 HEADER = ["==1==ERROR: LeakSanitizer: detected memory leaks", ""]
 COPY = """Direct leak of 88 byte(s) in 1 object(s) allocated from:
