@@ -11,8 +11,9 @@
 class QWidget;
 
 // What the two windows ask of Qt that is not a widget of their own: the modal boxes, the beep,
-// the screen and the desktop's frames, twips, the bundled fonts and the end of the program. Every
-// text the player sees here is French, whatever the machine's locale.
+// the screen and the desktop's frames, what one desktop needs of its own (ui/gnome), twips, the
+// bundled fonts, Qt's warnings kept off standard error and the end of the program. Every text the
+// player sees here is French, whatever the machine's locale.
 namespace tavelune::toolkit {
 
 // The answers of messageBox, by their numbers.
