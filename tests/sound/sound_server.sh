@@ -36,7 +36,7 @@ start_sound_server() {
         --disallow-exit --use-pid-file=no --log-target=stderr --log-level=warning \
         -L "module-null-sink sink_name=tavelune rate=48000 channels=1 channel_map=mono" \
         -L "module-native-protocol-unix socket=$dir/socket auth-anonymous=1" \
-        >"$dir/server.log" 2>&1 &
+        >>"$dir/server.log" 2>&1 &
     sound_server_pid=$!
     export PULSE_SERVER=unix:$dir/socket
     # Up to two minutes of the clock, however slowly a busy machine starts it; at once if it ends.

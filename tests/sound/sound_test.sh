@@ -33,18 +33,23 @@ source "$here/sound_server.sh"
 
 work=$(mktemp -d)
 cleanup() {
+    local status=$?
     [[ -n ${game_pid:-} ]] && kill "$game_pid" 2>/dev/null || true
     [[ -n ${recorder_pid:-} ]] && kill "$recorder_pid" 2>/dev/null || true
     [[ -n ${mute_pid:-} ]] && kill "$mute_pid" 2>/dev/null || true
     stop_sound_server
     kill "${openbox_pid:-}" 2>/dev/null || true
+    if ((status != 0)) && [[ -s $work/server/server.log ]]; then
+        echo "$test_name: what the sound server said:" >&2
+        cat "$work/server/server.log" >&2
+    fi
     rm -rf "$work"
 }
 trap cleanup EXIT
 # Ends the recording, once the server has taken everything recorded, and waits until the server
 # has let the recorder go.
 stop_recorder() {
-    kill -INT "$recorder_pid"
+    kill -INT "$recorder_pid" 2>/dev/null || fail "the recorder had ended: the sound server stopped"
     wait "$recorder_pid" || true
     recorder_pid=
     wait_for 120 bash -c '[[ -z $(pactl list short source-outputs) ]] && echo gone' >/dev/null ||
@@ -190,14 +195,19 @@ if [[ $mode == heard ]]; then
 fi
 xdotool windowactivate --sync "$window"
 
-# Waits for the engine's timer to have lit the square: ticks come $1 ms after the last start of
-# the timer, the next one as much later; a key typed half-way between them is in time however
-# slow the machine is at that moment.
-into_turn() { sleep "$(awk -v ms="$1" 'BEGIN { print 1.5 * ms / 1000 }')"; }
+# Waits until square $1 (laid out as on a numeric keypad) is lit, for the turn's keys to be typed
+# in time however late a busy machine shows it: the middle of a lit square is orange, where a
+# resting one is green and one that shows a digit dark.
+lit() {
+    local x=$((196 + (($1 - 1) % 3) * 79)) y=$((50 + (2 - ($1 - 1) / 3) * 79))
+    [[ $(import -window "$window" -crop "60x60+$x+$y" +repage \
+        -format '%[fx:mean.r - mean.g > 0.15 ? 1 : 0]' info:) == 1 ]] && echo lit
+}
+into_turn() { wait_for 120 lit "$1" >/dev/null || fail "square $1 did not light"; }
 
 # The game's draws are the same at every start: at 3000 ms square 3 lights first and shows 5.
 xdotool key --window "$window" F2
-into_turn 3000
+into_turn 3
 xdotool type --window "$window" --delay 400 "35" # a first point, then a second point, slow
 sleep 0.4
 
@@ -215,10 +225,10 @@ xdotool windowactivate --sync "$window"
 
 # GO again: square 8 lights, showing 9.
 xdotool key --window "$window" F2
-into_turn 1510
+into_turn 8
 xdotool type --window "$window" --delay 400 "89" # a first point, then a second point, fast
 # A wrong key, then two turns left unanswered: nothing is heard for them.
-into_turn 1500
+sleep 0.4
 xdotool type --window "$window" "0"
 sleep 3.5
 kill -0 "$game_pid" || fail "the game ended while playing"
