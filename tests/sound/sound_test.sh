@@ -77,8 +77,15 @@ record_sink() {
     # it for data (0.7 to 1.7 s measured here: the splash's first double beep came that late and
     # ran into the second), while every later start on it is prompt. A tenth of a second of
     # silence played and drained first leaves the sink as a desktop's sink is, already woken.
-    head -c 9600 /dev/zero | pacat --playback --raw --format=s16le --rate=48000 --channels=1 \
-        --latency-msec=10 --client-name=warm-up ||
+    # It goes over the socket, not through shared memory: PulseAudio 16 hands the recorder the
+    # very blocks a client shares, and when that client leaves while the recorder still holds
+    # some, the server now and then aborts on its own count of them ("Assertion
+    # 'pa_atomic_load(&b->pool->stat.imported_size) >= (int) b->length' failed"): 3 of 300
+    # warm-ups here under load, and once in CI. The game's blocks are shared as on a desktop;
+    # it leaves only once the recording has ended.
+    printf 'enable-shm = no\n' >"$work/socket-only.conf"
+    head -c 9600 /dev/zero | PULSE_CLIENTCONFIG=$work/socket-only.conf pacat --playback --raw \
+        --format=s16le --rate=48000 --channels=1 --latency-msec=10 --client-name=warm-up ||
         fail "the null sink played nothing"
 }
 
