@@ -93,8 +93,14 @@ until kwin_started >/dev/null; do
     sleep 0.1
 done
 echo "smoke: $("$work/kwin_wayland" --version 2>/dev/null) started"
-wait_for 30 bus_has org.kde.KWin.ScreenShot2 >/dev/null ||
-    skip "this KWin offers no screenshot interface (org.kde.KWin.ScreenShot2)"
+# KWin 6 (6.3 measured) loads its screenshot effect only when it composites with OpenGL, which
+# needs a GPU's render node; without one it composites with QPainter and offers no screenshot.
+if ! wait_for 30 bus_has org.kde.KWin.ScreenShot2 >/dev/null; then
+    compositing=$(dbus-send --session --print-reply --dest=org.kde.KWin /KWin \
+        org.kde.KWin.supportInformation | awk -F': ' '/Compositing Type:/ { print $2; exit }') || true
+    skip "this KWin offers no screenshot interface (org.kde.KWin.ScreenShot2):" \
+        "it composites with ${compositing:-a type it does not say}, not with OpenGL"
+fi
 
 mkdir -m 700 "$work/client"
 unset DISPLAY
