@@ -22,7 +22,10 @@ import signal
 import subprocess
 import sys
 
-FRAME = re.compile(r"^\s+#(\d+) 0x[0-9a-f]+ +(?:in (.*?) )?\((.*)\)$|^\s+#(\d+) 0x[0-9a-f]+ in (.*)$")
+# A frame, with its function where it has a symbol and its library; GCC 14's sanitizer adds the
+# library's build id.
+FRAME = re.compile(r"^\s+#(\d+) 0x[0-9a-f]+ +(?:in (.*?) )?\((.*?)\)(?: \(BuildId: [0-9a-f]+\))?$"
+                   r"|^\s+#(\d+) 0x[0-9a-f]+ in (.*)$")
 LEAK = re.compile(r"^(Direct|Indirect) leak of \d+ byte\(s\) in \d+ object\(s\) allocated from:$")
 
 
@@ -55,10 +58,11 @@ def is_key_copy(stack):
 
 
 def is_key_text(stack):
-    """The key's text that the copy holds: made by Qt's keyboard translation of the key."""
+    """The key's text that the copy holds: made by Qt's keyboard translation of the key (through
+    QArrayData::allocate in Qt 6.4, allocate2 in Qt 6.8)."""
     return (
         len(stack) >= 2
-        and (stack[1][0] or "").startswith("QArrayData::allocate(")
+        and re.match(r"QArrayData::allocate2?\(", stack[1][0] or "") is not None
         and any((f or "").startswith("QXkbCommon::lookupString(") for f, _ in stack[:8])
     )
 

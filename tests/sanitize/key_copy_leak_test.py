@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """key_copy_leak.py lets through Qt's leak of a key copy and nothing else: a report as
-LeakSanitizer gave it on Debian 12 (shortened to the frames that matter), and the same report with
-one thing more or less, each of which must fail."""
+LeakSanitizer gave it on Debian 12 (shortened to the frames that matter), the same leak as Debian
+13's Qt 6.8 reports it, and the Debian 12 report with one thing more or less, each of which must
+fail."""
 
 import sys
 
@@ -24,6 +25,22 @@ TEXT = """Indirect leak of 20 byte(s) in 1 object(s) allocated from:
     #3 0x7f9e249dfab3 in QString::fromUtf8(QByteArrayView) (/lib/x86_64-linux-gnu/libQt6Core.so.6+0x1dfab3)
     #4 0x7f9e2531571b in QXkbCommon::lookupString(xkb_state*, unsigned int) (/lib/x86_64-linux-gnu/libQt6Gui.so.6+0x51571b)
 """.splitlines() + [""]
+# Qt 6.8 allocates the key's text through QArrayData::allocate2.
+TEXT_QT68 = """Indirect leak of 20 byte(s) in 1 object(s) allocated from:
+    #0 0x7fd3cd8f4c57 in malloc ../../../../src/libsanitizer/asan/asan_malloc_linux.cpp:69
+    #1 0x7fd3cc278817 in QArrayData::allocate2(QArrayData**, long long, QArrayData::AllocationOption) (/lib/x86_64-linux-gnu/libQt6Core.so.6+0x278817) (BuildId: 94d9d631bd658383e9aa6c5526e73c2470b61dd1)
+    #2 0x7fd3cc2489bc in QString::QString(long long, Qt::Initialization) (/lib/x86_64-linux-gnu/libQt6Core.so.6+0x2489bc) (BuildId: 94d9d631bd658383e9aa6c5526e73c2470b61dd1)
+    #3 0x7fd3cc254ec7 in QString::fromUtf8(QByteArrayView) (/lib/x86_64-linux-gnu/libQt6Core.so.6+0x254ec7) (BuildId: 94d9d631bd658383e9aa6c5526e73c2470b61dd1)
+    #4 0x7fd3ccbee527 in QXkbCommon::lookupString(xkb_state*, unsigned int) (/lib/x86_64-linux-gnu/libQt6Gui.so.6+0x5ee527) (BuildId: 4a8c0dd44716754777613796c3caa9f5132a2107)
+""".splitlines() + [""]
+COPY_QT68 = """Direct leak of 88 byte(s) in 1 object(s) allocated from:
+    #0 0x7fd3cd8f5778 in operator new(unsigned long) ../../../../src/libsanitizer/asan/asan_new_delete.cpp:95
+    #1 0x7fd3ccaf4e61  (/lib/x86_64-linux-gnu/libQt6Gui.so.6+0x4f4e61) (BuildId: 4a8c0dd44716754777613796c3caa9f5132a2107)
+    #2 0x7fd3cc195cf5 in QCoreApplicationPrivate::sendThroughApplicationEventFilters(QObject*, QEvent*) (/lib/x86_64-linux-gnu/libQt6Core.so.6+0x195cf5) (BuildId: 94d9d631bd658383e9aa6c5526e73c2470b61dd1)
+    #3 0x7fd3cd1b49ef in QApplicationPrivate::notify_helper(QObject*, QEvent*) (/lib/x86_64-linux-gnu/libQt6Widgets.so.6+0x1b49ef) (BuildId: f54ca06ec5d47863c8e244d84de00dfcda9bde6e)
+    #4 0x7fd3cc19656f in QCoreApplication::notifyInternal2(QObject*, QEvent*) (/lib/x86_64-linux-gnu/libQt6Core.so.6+0x19656f) (BuildId: 94d9d631bd658383e9aa6c5526e73c2470b61dd1)
+    #5 0x7fd3cc7e0e6a in QGuiApplicationPrivate::processKeyEvent(QWindowSystemInterfacePrivate::KeyEvent*) (/lib/x86_64-linux-gnu/libQt6Gui.so.6+0x1e0e6a) (BuildId: 4a8c0dd44716754777613796c3caa9f5132a2107)
+""".splitlines() + [""]
 # A leak of the game's own, made in its event filter while it handles a key.
 GAME = """Direct leak of 24 byte(s) in 1 object(s) allocated from:
     #0 0x7f9e25eb94c8 in operator new(unsigned long) ../../../../src/libsanitizer/asan/asan_new_delete.cpp:95
@@ -41,6 +58,7 @@ ERROR = ["==1==ERROR: AddressSanitizer: heap-use-after-free on address 0x6020000
 cases = [
     ("the copy and its text", HEADER + COPY + TEXT + SUMMARY, True),
     ("the copy alone", HEADER + COPY + SUMMARY, True),
+    ("the copy and its text from Qt 6.8", HEADER + COPY_QT68 + TEXT_QT68 + SUMMARY, True),
     ("a leak of the game's beside them", HEADER + COPY + TEXT + GAME + SUMMARY, False),
     ("the text without the copy", HEADER + TEXT + SUMMARY, False),
     ("Qt Gui's filter outside key handling", HEADER + OTHER_EVENT + TEXT + SUMMARY, False),
