@@ -220,6 +220,7 @@ wait_for 60 no_overview >/dev/null || fail "the shell's overview stays over the 
 windows() { shell_eval "global.taveluneTest.windows('$app_id')" | jq -c '.[]'; }
 splash_window() { windows | jq -c 'select(.frame.width == 187 and .frame.height == 187)'; }
 game_window() { windows | jq -c 'select(.title == "Tavelune" and .frame.width > 187)'; }
+focused_game_window() { game_window | jq -c 'select(.focused)'; }
 # A box with this title that has the keyboard.
 box_window() { windows | jq -c --arg title "$1" 'select(.title == $title and .focused)'; }
 # Waits for the box with this title, which must stand over the game window, as its dialog: centred
@@ -256,12 +257,20 @@ start_game() {
     splash=$(wait_for 60 splash_window) || fail "the splash window did not map"
     [[ $(field .appId "$splash") == "$app_id" ]] || fail "the splash's application id is not $app_id"
     # Centred where windows go, below the shell's top bar, as on X11 it is centred on the screen.
-    jq -e --argjson area "$(shell_eval 'global.taveluneTest.workArea()')" '
-        ((.frame.x + .frame.width / 2) - ($area.x + $area.width / 2) | fabs) <= 1 and
-        ((.frame.y + .frame.height / 2) - ($area.y + $area.height / 2) | fabs) <= 1' \
-        <<<"$splash" >/dev/null || fail "the splash is not centred on the screen: $(field .frame "$splash")"
+    # The shell lists a new window, at its size, a moment before it places and shows it, at the
+    # top-left of the work area: a busy machine lets the test see that moment.
+    local area
+    area=$(shell_eval 'global.taveluneTest.workArea()')
+    centred_splash() {
+        splash_window | jq -c --argjson area "$area" 'select(
+            ((.frame.x + .frame.width / 2) - ($area.x + $area.width / 2) | fabs) <= 1 and
+            ((.frame.y + .frame.height / 2) - ($area.y + $area.height / 2) | fabs) <= 1)'
+    }
+    wait_for 60 centred_splash >/dev/null ||
+        fail "the splash is not centred on the screen: $(field .frame "$(splash_window)")"
     echo "smoke: splash mapped borderless, 187x187, centred"
-    window=$(wait_for 60 game_window) || fail "the game window did not map after the splash"
+    # Likewise the game window, placed and shown once it has the keyboard.
+    window=$(wait_for 60 focused_game_window) || fail "the game window did not map after the splash"
     [[ -z $(splash_window) ]] || fail "the splash is still shown with the game window"
     kill -0 "$game_pid" || fail "the program ended at the hand-over"
     echo "smoke: game window mapped"
