@@ -1,5 +1,6 @@
 """Plays the running game by ear, under the real Orca, as a player who cannot see the screen: the
-rules box, GO, a few turns won by answering what was said, a miss, then the game-over box,
+rules box (read again by Orca's Where Am I where Orca cut it short for the key that opened it),
+GO, a few turns won by answering what was said, a miss, then the game-over box,
 answered Non, which ends the program. What was said is read from speech-dispatcher's log, where
 every utterance that reaches the synthesiser stands with its time, whoever sent it, be it said as
 text, as a character or as a key; Orca's debug log says which of them Orca spoke. The board is
@@ -107,14 +108,55 @@ listener.register("object:property-change:accessible-description")
 app, controls, squares = game_controls()
 toolkit = app.get_toolkit_version()
 
-# The rules box, read by Orca as it opens.
+def rules_said(moment):
+    return any("LES 9 CASES DE LA FENETRE" in text for text in said_since(moment))
+
+
+def box_cut_by_its_key(title, key_name):
+    """Whether Orca presented the box titled title from within its handling of the key that opened
+    it, then cut it short for that same key. Orca 48 handles a key press by asking the program
+    afresh which window is active: when the program has already opened the box (Orca was slow to
+    come to the key, on a busy machine), Orca presents the box right there, then interrupts all
+    speech for the key and echoes it. Orca 51 trusts the state it has cached and no longer does.
+    Orca's debug log shows it: the box made the active window, then, next, the key's processing,
+    which interrupts."""
+    text = open(f"{work}/orca.log", encoding="utf-8", errors="replace").read()
+    made_active = text.rfind(f"Updating window and active window to [alert: '{title}']")
+    if made_active < 0:
+        return False
+    processing = re.compile(r"vvvvv PROCESS (ATSPI_KEY_\w+): '([^']*)'.*?\^\^\^\^\^", re.DOTALL)
+    found = processing.search(text, made_active)
+    return bool(
+        found
+        and found[1] == "ATSPI_KEY_PRESSED_EVENT"
+        and found[2] == key_name
+        and "Interrupting presentation" in found[0]
+    )
+
+
+# The rules box, read by Orca as it opens. Orca ends its presentation of a box with the focused
+# button.
 since = time.time()
 key("F1")
 wait_for(lambda: box(app, "LE JEU"), "the rules box did not open")
 wait_for(
-    lambda: any("LES 9 CASES DE LA FENETRE" in text for text in said_since(since)),
-    lambda: f"the rules were not read; said: {said_since(since)}",
+    lambda: rules_said(since) or "OK button." in said_since(since),
+    lambda: f"the rules box was not presented; said: {said_since(since)}",
 )
+if not rules_said(since):
+    if not box_cut_by_its_key("LE JEU", "F1"):
+        fail(f"the rules were not read; said: {said_since(since)}")
+    # What a player does who heard the box cut short: Orca's detailed Where Am I (the keypad's
+    # Enter, twice) reads the box again. Orca keeps the key: the box stays open.
+    say("Orca cut the rules box short with its own echo of F1 (Orca 48 on a busy machine): read again")
+    since = time.time()
+    key("KP_Enter", "KP_Enter")
+    wait_for(
+        lambda: rules_said(since),
+        lambda: f"the rules were not read again; said: {said_since(since)}",
+    )
+    if box(app, "LE JEU") is None:
+        fail("the rules box closed on Orca's Where Am I")
 close("LE JEU", "Return")
 wait_for(lambda: box(app, "LE JEU") is None, "the rules box did not close")
 subprocess.run(["xdotool", "keyup", "Return"], check=True)
