@@ -15,10 +15,10 @@ set -euo pipefail
 build=(
     cmake g++ make pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
-    # GNOME's place for the boxes and the splash, and the maximise request withdrawn: GTK's shell
-    # protocol and the standard one over the Wayland client library, on the Wayland surfaces that
-    # Qt's platform interface hands out
-    libwayland-dev wayland-protocols qt6-base-private-dev
+    # GNOME's place for the boxes and the splash, and what its compositor offers: GTK's shell
+    # protocol over the Wayland client library, on the Wayland surfaces that Qt's platform
+    # interface hands out
+    libwayland-dev qt6-base-private-dev
     # the application icon, rendered from its drawing
     qt6-svg-dev
     # the sound, through the desktop's sound server

@@ -97,6 +97,7 @@ GameWindow::GameWindow(const QString& programFolder)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
+    toolkit::drawOwnTitleBar(this);
     QPalette colours = palette();
     colours.setColor(QPalette::Window, kGrey);
     setPalette(colours);
@@ -110,7 +111,6 @@ GameWindow::GameWindow(const QString& programFolder)
     inside->setFixedSize(Image1->size());
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     layout()->activate();
-    toolkit::keepUnmaximised(this);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));

@@ -10,7 +10,6 @@ int main(int argc, char** argv) {
         return *status;
     }
     tavelune::toolkit::quietToolkitNoise();
-    tavelune::toolkit::chooseTitleBar();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tavelune"));
     QApplication::setDesktopFileName(QStringLiteral(TAVELUNE_APP_ID));

@@ -1,7 +1,7 @@
 #include "toolkit.h"
 
 #include "gnome/dialog_role.h"
-#include "gnome/unmaximised.h"
+#include "gnome/title_bar.h"
 #include "sound/sound_service.h"
 
 #include <QAbstractButton>
@@ -125,6 +125,7 @@ void dropToolkitNoise(QtMsgType type, const QMessageLogContext& context, const Q
 BoxAnswer messageBox(QWidget* parent, const QString& text, const QString& title,
                      texts::BoxStyle style) {
     QMessageBox box(parent);
+    drawOwnTitleBar(&box);
     placeAsDialog(&box);
     box.setWindowTitle(title);
     box.setTextFormat(Qt::PlainText);
@@ -153,6 +154,7 @@ BoxAnswer messageBox(QWidget* parent, const QString& text, const QString& title,
 QString inputBox(QWidget* parent, const QString& prompt, const QString& title,
                  const QString& defaultText) {
     QInputDialog box(parent);
+    drawOwnTitleBar(&box);
     placeAsDialog(&box);
     box.setInputMode(QInputDialog::TextInput);
     box.setWindowTitle(title);
@@ -217,12 +219,8 @@ void placeAsDialog(QWidget* window) {
     gnome::showAsDialog(window);
 }
 
-void chooseTitleBar() {
-    gnome::choosePlainTitleBar();
-}
-
-void keepUnmaximised(QWidget* window) {
-    gnome::keepUnmaximised(window);
+void drawOwnTitleBar(QWidget* window) {
+    gnome::drawOwnTitleBar(window);
 }
 
 void repaintWindowsOnFrameChange() {

@@ -65,13 +65,10 @@ void centreOnScreen(QWidget* window, const QSize& outer);
 // asks it too. Only GNOME needs asking (ui/gnome); elsewhere nothing changes.
 void placeAsDialog(QWidget* window);
 
-// Chooses, where the desktop leaves the title bars to Qt, Qt's plain one, whose buttons are
-// always there (ui/gnome). Before the application starts.
-void chooseTitleBar();
-
-// Keeps a window of fixed size from being maximised, also where the desktop leaves the title bar
-// to Qt, whose own title bar asks for it whatever the window's flags (ui/gnome).
-void keepUnmaximised(QWidget* window);
+// Gives a window the game's own title bar where the desktop draws none, in place of Qt's, which
+// offers to maximise the game's windows of fixed size (ui/gnome). The boxes ask it for
+// themselves. Before the window is shown.
+void drawOwnTitleBar(QWidget* window);
 
 // Keeps every window of the program painted whole when the desktop changes its frame. Qt's
 // Wayland client draws client-side decorations into the buffer that holds the window's content:

@@ -2,9 +2,11 @@
 # Runs the real game as a native Wayland client of a private headless GNOME Shell (Wayland only,
 # no Xwayland), on private session and system buses, with settings of its own: the splash maps
 # borderless at its size, centred; after the hand-over the game window "Tavelune" maps with the
-# menu entry's application id and its board painted pixel for pixel; GNOME's maximise key, the
-# maximise button of Qt's title bar and a double click on it leave the window where it is,
-# unmaximised; F1 opens the rules box over the game window; GO and typed keys light the board;
+# menu entry's application id, the game's own title bar in place of Qt's (no border around the
+# 640 pixels of the picture), and its board painted pixel for pixel; GNOME's maximise key and a
+# double click on the title bar leave the window where it is, unmaximised, and the bar's minimise
+# button minimises it; F1 opens the rules box over the game window, whose own title bar's close
+# button closes it; GO and typed keys light the board;
 # "Quiter" ends the program with status 0. A second run answers the settings' input boxes, loses a
 # game and plays again, every box over the game window, and ends with the compositor's close,
 # status 0 too. The game writes nothing on its error output.
@@ -188,9 +190,18 @@ shell_eval '(() => {
                 .filter(w => w.get_wm_class() === appId).map(w => ({
                     title: w.get_title(), appId: w.get_wm_class(), frame: frame(w),
                     maximized: w.get_maximized ? w.get_maximized() !== 0 : w.is_maximized(),
+                    minimized: w.minimized,
                     focused: w.has_focus(),
                     parent: w.get_transient_for()?.get_title() ?? null,
                 }));
+        },
+        restore(title) {
+            global.get_window_actors().map(a => a.meta_window)
+                .filter(w => w.get_title() === title).forEach(w => {
+                    w.unminimize();
+                    w.activate(global.get_current_time());
+                });
+            return true;
         },
         close(title) {
             global.get_window_actors().map(a => a.meta_window)
@@ -277,14 +288,13 @@ start_game() {
 }
 mkdir -m 700 "$work/client"
 
-# The picture, 640x480, at the bottom of the window's frame: Qt draws its own title bar and
-# borders on GNOME, the same width at the left, the right and the bottom.
+# The picture, 640x480, at the bottom of the window's frame: the game draws its own title bar on
+# GNOME, inside the window, with no border.
 picture_geometry() {
-    local node border
+    local node
     node=$(game_window) || return 1
-    border=$((($(field .frame.width "$node") - 640) / 2))
-    echo "$(($(field .frame.x "$node") + border)) $(($(field .frame.y "$node") + \
-        $(field .frame.height "$node") - border - 480)) 640 480"
+    echo "$(field .frame.x "$node") $(($(field .frame.y "$node") + \
+        $(field .frame.height "$node") - 480)) 640 480"
 }
 shot() {
     # shellcheck disable=SC2046 # the geometry is four numbers
@@ -303,6 +313,8 @@ same_place() {
 
 start_game
 [[ $(field .appId "$window") == "$app_id" ]] || fail "the game window's application id is not $app_id"
+[[ $(field .frame.width "$window") == 640 ]] ||
+    fail "the game window has borders, not the game's own title bar: $(field .frame "$window")"
 
 # The board painted: each square shows the square at rest, pixel for pixel, once the window has
 # its title bar and its first picture on screen.
@@ -321,19 +333,18 @@ board_at_rest() {
 wait_for 30 board_at_rest >/dev/null || fail "the board is not painted as nine squares at rest"
 echo "smoke: board painted, window frame $(field '"\(.frame.width)x\(.frame.height)"' "$window")"
 
-# Every way to ask for the window maximised, each followed by F1: the window keeps its fixed size,
-# its place and its normal state. A refusal shows no change to wait for, but the rules box comes
-# after the request's answer.
-# The window as it stands, painted; where Qt 6.4's own title bar has its maximise button, 40 pixels
-# left of the inside's right edge.
+# Every way left to ask for the window maximised, each followed by F1: the window keeps its fixed
+# size, its place and its normal state. A refusal shows no change to wait for, but the rules box
+# comes after the request's answer. The game's own title bar has no maximise button: on its right,
+# 38 pixels high, round buttons 24 pixels wide, 8 from the edge and 6 apart: close, then minimise.
 window=$(game_window)
 frame=$(field .frame "$window")
-maximise_button="$(($(field .x "$frame") + $(field .width "$frame") - ($(field .width "$frame") - 640) / 2 - 40)), $(($(field .y "$frame") + 15)), 1"
-title_bar="$(($(field .x "$frame") + $(field .width "$frame") / 2)), $(($(field .y "$frame") + 10)), 2"
-for request in "Super+Up" "the maximise button" "a double click on the title bar"; do
+# The middle of the title bar, and of a button of a window's bar, the first from the right being 1.
+title_bar="$(($(field .x "$frame") + $(field .width "$frame") / 2)), $(($(field .y "$frame") + 19)), 2"
+bar_button() { echo "$(($(field .x "$1") + $(field .width "$1") - 20 - ($2 - 1) * 30)), $(($(field .y "$1") + 19)), 1"; }
+for request in "Super+Up" "a double click on the title bar"; do
     case $request in
     Super+Up) keys +Super_L Up -Super_L ;;
-    "the maximise button") shell_eval "global.taveluneTest.click($maximise_button)" >/dev/null ;;
     *) shell_eval "global.taveluneTest.click($title_bar)" >/dev/null ;;
     esac
     keys F1
@@ -344,6 +355,20 @@ for request in "Super+Up" "the maximise button" "a double click on the title bar
     wait_for 30 no_box_window "LE JEU" >/dev/null || fail "the rules box did not close on Return"
 done
 echo "smoke: rules box opened and closed"
+
+# The title bars' buttons: minimise, then the window back as it was; the rules box's close.
+minimised() { [[ $(field .minimized "$(game_window)") == true ]] && echo minimised; }
+shell_eval "global.taveluneTest.click($(bar_button "$frame" 2))" >/dev/null
+wait_for 30 minimised >/dev/null || fail "the title bar's minimise button did not minimise the window"
+shell_eval 'global.taveluneTest.restore("Tavelune")' >/dev/null
+back() { same_place && [[ $(field .focused "$(game_window)") == true ]] && echo back; }
+wait_for 30 back >/dev/null || fail "the window did not come back as it was: $(game_window)"
+keys F1
+expect_box_over_game_window "LE JEU" "F1 did not open the rules box"
+shell_eval "global.taveluneTest.click($(bar_button "$(field .frame "$(box_window "LE JEU")")" 1))" \
+    >/dev/null
+wait_for 30 no_box_window "LE JEU" >/dev/null || fail "the rules box's close button did not close it"
+echo "smoke: the title bar's minimise button minimised the window; the box's close button closed it"
 
 keys F2
 wait_for 30 differs_from_first_shot >/dev/null || fail "GO lit no square"

@@ -1,14 +1,12 @@
 #include "dialog_role.h"
 
+#include "compositor.h"
 #include "gtk_shell-client-protocol.h"
 
 #include <QEvent>
 #include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
-#include <algorithm>
-#include <cstdint>
-#include <cstring>
 #include <qpa/qplatformnativeinterface.h>
 #include <wayland-client.h>
 
@@ -16,52 +14,8 @@ namespace tavelune::gnome {
 
 namespace {
 
-// The last version of gtk_shell1 that gtk_shell.xml describes.
-constexpr std::uint32_t kGtkShellVersion = 4;
-
-void* nativeResource(const QByteArray& name, QWindow* window = nullptr) {
-    QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
-    return window ? native->nativeResourceForWindow(name, window)
-                  : native->nativeResourceForIntegration(name);
-}
-
-void onGlobal(void* data, wl_registry* registry, std::uint32_t name, const char* interface,
-              std::uint32_t version) {
-    if (std::strcmp(interface, gtk_shell1_interface.name) == 0) {
-        *static_cast<gtk_shell1**>(data) = static_cast<gtk_shell1*>(wl_registry_bind(
-            registry, name, &gtk_shell1_interface, std::min(version, kGtkShellVersion)));
-    }
-}
-
-void onGlobalRemoved(void*, wl_registry*, std::uint32_t) {}
-
-constexpr wl_registry_listener kRegistryListener{onGlobal, onGlobalRemoved};
-
-// The compositor's gtk_shell1, looked for once; null where it offers none. The search runs on a
-// queue of its own, so that none of Qt's events is dispatched here; the shell then moves to the
-// queue that Qt dispatches, where its events, which the game does not listen to, are dropped.
-gtk_shell1* gtkShell() {
-    static gtk_shell1* const shell = [] {
-        auto* display = static_cast<wl_display*>(nativeResource("wl_display"));
-        if (display == nullptr) {
-            return static_cast<gtk_shell1*>(nullptr);
-        }
-        wl_event_queue* queue = wl_display_create_queue(display);
-        auto* wrapper = static_cast<wl_display*>(wl_proxy_create_wrapper(display));
-        wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(wrapper), queue);
-        wl_registry* registry = wl_display_get_registry(wrapper);
-        wl_proxy_wrapper_destroy(wrapper);
-        gtk_shell1* found = nullptr;
-        wl_registry_add_listener(registry, &kRegistryListener, &found);
-        wl_display_roundtrip_queue(display, queue);
-        wl_registry_destroy(registry);
-        if (found != nullptr) {
-            wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(found), nullptr);
-        }
-        wl_event_queue_destroy(queue);
-        return found;
-    }();
-    return shell;
+void* nativeResource(const QByteArray& name, QWindow* window) {
+    return QGuiApplication::platformNativeInterface()->nativeResourceForWindow(name, window);
 }
 
 // The window's gtk_surface1 while it is shown: Qt gives the window a new Wayland surface each
@@ -112,10 +66,7 @@ private:
 } // namespace
 
 void showAsDialog(QWidget* window) {
-    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
-        return;
-    }
-    gtk_shell1* shell = gtkShell();
+    gtk_shell1* shell = compositorOffers().gtkShell;
     if (shell == nullptr) {
         return;
     }
