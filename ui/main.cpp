@@ -10,6 +10,7 @@ int main(int argc, char** argv) {
         return *status;
     }
     tavelune::toolkit::quietToolkitNoise();
+    tavelune::toolkit::paintWithoutFrameCallbackLimit();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tavelune"));
     QApplication::setDesktopFileName(QStringLiteral(TAVELUNE_APP_ID));

@@ -223,6 +223,10 @@ void drawOwnTitleBar(QWidget* window) {
     gnome::drawOwnTitleBar(window);
 }
 
+void paintWithoutFrameCallbackLimit() {
+    gnome::paintWithoutFrameCallbackLimit();
+}
+
 void repaintWindowsOnFrameChange() {
     // Lives as long as the application, as its child.
     qApp->installEventFilter(new FrameWatch(qApp));

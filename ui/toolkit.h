@@ -70,6 +70,11 @@ void placeAsDialog(QWidget* window);
 // themselves. Before the window is shown.
 void drawOwnTitleBar(QWidget* window);
 
+// Keeps the program's windows painted on a Wayland compositor that is slow with its go-ahead for
+// the next picture, as GNOME 48 is for a window that draws its own title bar (ui/gnome). Before
+// the application starts.
+void paintWithoutFrameCallbackLimit();
+
 // Keeps every window of the program painted whole when the desktop changes its frame. Qt's
 // Wayland client draws client-side decorations into the buffer that holds the window's content:
 // when the compositor turns them on or off for a window already shown, the content goes to a

@@ -130,6 +130,12 @@ void TitleBar::mousePressEvent(QMouseEvent* event) {
     }
 }
 
+void paintWithoutFrameCallbackLimit() {
+    if (!qEnvironmentVariableIsSet("QT_WAYLAND_FRAME_CALLBACK_TIMEOUT")) {
+        qputenv("QT_WAYLAND_FRAME_CALLBACK_TIMEOUT", "0");
+    }
+}
+
 void drawOwnTitleBar(QWidget* window) {
     if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")) ||
         compositorOffers().drawsTitleBars) {

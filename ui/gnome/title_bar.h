@@ -35,4 +35,12 @@ private:
 // desktop's own title bar stays. To be called before the window is shown.
 void drawOwnTitleBar(QWidget* window);
 
+// Qt's Wayland client stops painting a window once the compositor is 100 ms late with the
+// go-ahead for its next picture (its frame callback), and starts again only when one comes. Under
+// GNOME 48, once a box of the game window had been shown and closed, none came to the game window
+// (with Qt's own title bar they did): it kept its last picture, the squares lighting unseen, until
+// another box opened. Keeps Qt painting without that limit, unless the player set one
+// (QT_WAYLAND_FRAME_CALLBACK_TIMEOUT). Before the application starts.
+void paintWithoutFrameCallbackLimit();
+
 } // namespace tavelune::gnome
