@@ -5,11 +5,11 @@
 # menu entry's application id, the game's own title bar in place of Qt's (no border around the
 # 640 pixels of the picture), and its board painted pixel for pixel; GNOME's maximise key and a
 # double click on the title bar leave the window where it is, unmaximised; F1 opens the rules box
-# over the game window, whose own title bar's close button closes it; GO and typed keys light the
-# board; the bar's minimise button minimises the window, which comes back as it was; "Quiter" ends
-# the program with status 0. A second run answers the settings' input boxes, loses a
-# game and plays again, every box over the game window, and ends with the compositor's close,
-# status 0 too. The game writes nothing on its error output.
+# over the game window, whose own title bar's close button closes it; the bar's minimise button
+# minimises the window, which comes back as it was; GO and typed keys light the board; "Quiter"
+# ends the program with status 0. A second run answers the settings' input boxes, loses a game and
+# plays again, every box over the game window, and ends with the compositor's close, status 0
+# too. The game writes nothing on its error output.
 #
 # GNOME Shell lets no stranger script it or take screenshots: an extension kept beside this test
 # (gnome_shell/) puts the private shell in its unsafe mode, after which org.gnome.Shell.Eval reads
@@ -364,24 +364,21 @@ shell_eval "global.taveluneTest.click($(bar_button "$(field .frame "$(box_window
 wait_for 30 no_box_window "LE JEU" >/dev/null || fail "the rules box's close button did not close it"
 echo "smoke: the box's close button closed it"
 
-keys F2
-wait_for 30 differs_from_first_shot >/dev/null || fail "GO lit no square"
-keys a 5 KP_7 Return Tab space
-kill -0 "$game_pid" || fail "the game ended while playing"
-echo "smoke: GO lit the board; keys typed"
-
-# The game window's minimise button, then the window back as it was, the game still running and
-# shown.
+# The game window's minimise button, then the window back as it was; GO then shows that it is
+# painted still.
 minimised() { [[ $(field .minimized "$(game_window)") == true ]] && echo minimised; }
 shell_eval "global.taveluneTest.click($(bar_button "$frame" 2))" >/dev/null
 wait_for 30 minimised >/dev/null || fail "the title bar's minimise button did not minimise the window"
 shell_eval 'global.taveluneTest.restore("Tavelune")' >/dev/null
 back() { same_place && [[ $(field .focused "$(game_window)") == true ]] && echo back; }
 wait_for 30 back >/dev/null || fail "the window did not come back as it was: $(game_window)"
-kill -0 "$game_pid" || fail "the game ended while minimised"
-shot first || fail "no picture of the window after it came back"
-wait_for 30 differs_from_first_shot >/dev/null || fail "the board no longer changes on screen"
-echo "smoke: the title bar's minimise button minimised the window; it came back as it was, playing"
+echo "smoke: the title bar's minimise button minimised the window; it came back as it was"
+
+keys F2
+wait_for 30 differs_from_first_shot >/dev/null || fail "GO lit no square"
+keys a 5 KP_7 Return Tab space
+kill -0 "$game_pid" || fail "the game ended while playing"
+echo "smoke: GO lit the board; keys typed"
 
 # Jeu > Quiter from the keyboard: Alt takes the menu bar, Down opens Jeu.
 keys +Alt_L -Alt_L Down Down Return
