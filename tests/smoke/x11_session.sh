@@ -65,9 +65,36 @@ open_menu() {
     wait_for 120 menu_popup >/dev/null || fail "the menu did not open"
 }
 
-# Starts openbox and waits until it manages the screen; its process id is in openbox_pid.
+# Starts openbox and waits until it manages the screen; its process id is in openbox_pid. When it
+# does not, says why on the error output: whether openbox ended, what it said, and whether the X
+# server answers.
 start_openbox() {
-    openbox >/dev/null 2>&1 &
+    local log state
+    log=$(mktemp)
+    openbox >"$log" 2>&1 &
     openbox_pid=$!
-    wait_for 120 wm_running >/dev/null
+    state=$(wait_for 120 openbox_state) || state="not managing the screen after 120 s"
+    if [[ $state != ended && $state != not* ]]; then
+        rm -f "$log"
+        return 0
+    fi
+    {
+        echo "openbox on $DISPLAY: $state; it said:"
+        cat "$log"
+        if xdpyinfo >/dev/null 2>&1; then
+            echo "the X server $DISPLAY answers"
+        else
+            echo "the X server $DISPLAY does not answer"
+        fi
+    } >&2
+    rm -f "$log"
+    return 1
+}
+# "ended" once openbox has ended, the window manager's window once it manages the screen.
+openbox_state() {
+    kill -0 "$openbox_pid" 2>/dev/null || {
+        echo ended
+        return 0
+    }
+    wm_running
 }
