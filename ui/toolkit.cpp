@@ -100,13 +100,17 @@ sound::SoundService& soundService() {
 QtMessageHandler nextMessageHandler = nullptr;
 
 // Each of these warnings has a category or a text of its own: Qt 6.4 gives the warning of a key
-// that the screen reader did not answer in time no category, and the text input's warning names
-// the surface, null once it is gone.
+// that the screen reader did not answer in time no category, nor the one of the answer that comes
+// for it once Qt has given up on it; the text input's warning names the surface, null once it is
+// gone.
 bool isToolkitNoise(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     if (type != QtWarningMsg) {
         return false;
     }
-    if (message.startsWith(QLatin1String("QSpiApplication::keyEventError"))) {
+    if (message.startsWith(QLatin1String("QSpiApplication::keyEventError")) ||
+        message ==
+            QLatin1String(
+                "QSpiApplication::notifyKeyboardListenerCallback with no queued key called")) {
         return true;
     }
     return context.category != nullptr &&

@@ -70,6 +70,9 @@ private slots:
         QTest::newRow("key the screen reader was slow to see")
             << "default"
             << "QSpiApplication::keyEventError QDBusError(...)" << false;
+        QTest::newRow("its late answer for that key")
+            << "default"
+            << "QSpiApplication::notifyKeyboardListenerCallback with no queued key called" << false;
         QTest::newRow("any other warning") << "default"
                                            << "QWidget::repaint: Recursive repaint" << true;
     }
