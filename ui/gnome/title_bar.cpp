@@ -2,6 +2,7 @@
 
 #include "compositor.h"
 
+#include <QAbstractButton>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QMouseEvent>

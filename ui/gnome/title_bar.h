@@ -1,7 +1,8 @@
 #pragma once
 
-#include <QAbstractButton>
 #include <QWidget>
+
+class QAbstractButton;
 
 namespace tavelune::gnome {
 
