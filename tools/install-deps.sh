@@ -41,7 +41,7 @@ test=(
     # a private PulseAudio server and its clients, which the sound tests record
     pulseaudio pulseaudio-utils
     # robustness: fuzzing (clang's libFuzzer), memory checks, the key storm on an X server
-    clang libclang-rt-dev valgrind xvfb xauth xdotool x11-utils imagemagick
+    clang libclang-rt-dev valgrind xvfb xdotool x11-utils imagemagick
     # the smoke test: the real game under Xvfb with a light window manager, driven and observed
     openbox
     # the accessibility test: a private session bus, the accessibility bus, a reader of it

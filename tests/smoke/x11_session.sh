@@ -1,14 +1,31 @@
 # Helpers to run the real game on a private X server under openbox and follow its windows; sourced
 # by the smoke test and by tools/screenshots.sh. The sourcing script calls run_on_xvfb first.
 
-# Runs the sourcing script again inside a fresh Xvfb of 1024x768, with the same arguments, and
-# ends the current one with its status. Inside, it returns and the script goes on.
+# Runs the sourcing script again with its own Xvfb of 1024x768 as the display, with the same
+# arguments, and ends the current one with its status once the server is stopped. Inside, it
+# returns and the script goes on. Xvfb itself takes the first free display (-displayfd), so that
+# X servers of tests started side by side never pick the same one.
 run_on_xvfb() {
-    if [[ -z "${TAVELUNE_X11_INSIDE:-}" ]]; then
-        export TAVELUNE_X11_INSIDE=1
-        # A random first display number, so that X servers of tests run side by side do not race
-        # for the same one.
-        exec xvfb-run -a -n $((100 + RANDOM % 400)) -s "-screen 0 1024x768x24" bash "$0" "$@"
+    [[ -z "${TAVELUNE_X11_INSIDE:-}" ]] || return 0
+    export TAVELUNE_X11_INSIDE=1
+    local folder server status=0
+    folder=$(mktemp -d)
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$folder/display" 2>"$folder/xvfb.log" &
+    server=$!
+    trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null; rm -rf "$folder"' EXIT
+    wait_for 120 xvfb_display "$folder/display" "$server" >/dev/null ||
+        fail "Xvfb gave no display; it said: $(cat "$folder/xvfb.log")"
+    kill -0 "$server" 2>/dev/null || fail "Xvfb ended at its start; it said: $(cat "$folder/xvfb.log")"
+    DISPLAY=:$(cat "$folder/display") bash "$0" "$@" || status=$?
+    exit "$status"
+}
+# The display number that Xvfb wrote to $1 once it accepts clients, or "ended" once the server
+# $2 has ended without one.
+xvfb_display() {
+    if [[ -s $1 ]]; then
+        cat "$1"
+    elif ! kill -0 "$2" 2>/dev/null; then
+        echo ended
     fi
 }
 
