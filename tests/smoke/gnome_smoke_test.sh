@@ -47,6 +47,16 @@ else
     skip "GNOME Shell $shell_version: this test knows the extensions of GNOME Shell 43 and later"
 fi
 
+# Under QEMU's user emulation (a root of another architecture, as tools/test-in-debian.sh runs),
+# the shell's drawing, software OpenGL itself emulated, is far too slow for this test: on arm64 it
+# listed the splash but had not placed it when its 8 s ended. The kernel's architecture then
+# differs from the programs' (an x86-64 kernel runs i386 programs itself).
+kernel_arch=$(cat /proc/sys/kernel/arch 2>/dev/null || true)
+machine=$(uname -m)
+if [[ -n $kernel_arch && $kernel_arch != "$machine" && ! ($kernel_arch == x86_64 && $machine == i?86) ]]; then
+    skip "GNOME Shell runs emulated ($machine on a $kernel_arch kernel): it cannot place the 8 s splash in its life"
+fi
+
 work=$(mktemp -d)
 pids=()    # the buses and the shell, until the end
 game_pid=  # the game while it runs
