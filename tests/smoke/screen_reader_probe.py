@@ -93,7 +93,9 @@ def close(title, name):
     subprocess.run(["xdotool", "windowactivate", "--sync", box_window, "keydown", name], check=True)
 
 
-# When each square last changed, as the bus tells it: (wall time, square name, description).
+# When each square last changed, as the bus tells it: (wall time, square name, description). The
+# time is when this probe read the change; on a busy machine that can be after the cue was said, so
+# a cue is looked for from the moment the probe began waiting for its change, which cannot be later.
 changes = []
 
 
@@ -193,7 +195,7 @@ since = time.time()
 won = 0
 for attempt in range(4 * TURNS):
     lit_at, k = wait_for(lambda: lit_since(since), "no square lit")
-    said_at = cue(lit_at - 0.05, f"Case {k}")
+    said_at = cue(since, f"Case {k}")
     delays.append(("lit", k, said_at - lit_at))
     since = typed_at = time.time()
     key(str(k))
@@ -208,7 +210,8 @@ for attempt in range(4 * TURNS):
         continue
     shown_at = next(s for s, name, d in changes if s >= since and name == f"Case {k}")
     digit = shown.removeprefix("chiffre ")
-    said_at = cue(shown_at - 0.05, digit)
+    # The digit is never the lit square's own, so the echo of the key just typed is not taken for it.
+    said_at = cue(typed_at, digit)
     delays.append(("digit", digit, said_at - shown_at))
     answers.append(said_at - typed_at)
     since = time.time()
@@ -227,7 +230,7 @@ say(f"{won} turns won by ear; the last second point said as '{score}'")
 
 # A miss: a wrong key on the lit square costs 2 errors, and the count is said.
 lit_at, k = wait_for(lambda: lit_since(since), "no square lit")
-cue(lit_at - 0.05, f"Case {k}")
+cue(since, f"Case {k}")
 since = time.time()
 key("a")
 missed = wait_for(
