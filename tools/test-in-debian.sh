@@ -69,7 +69,9 @@ emulate() {
     entry=/proc/sys/fs/binfmt_misc/qemu-$qemu
     if [[ ! -e /proc/sys/fs/binfmt_misc/status ]]; then
         echo "test-in-debian: mounting binfmt_misc"
+        # A second run started at the same moment may have mounted it first.
         mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc ||
+            [[ -e /proc/sys/fs/binfmt_misc/status ]] ||
             die "this machine cannot run $arch programs: binfmt_misc cannot be mounted here"
     fi
     if [[ ! -e /usr/share/binfmts/qemu-$qemu ]] || ! command -v update-binfmts >/dev/null; then
