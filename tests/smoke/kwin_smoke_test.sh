@@ -118,7 +118,12 @@ until keyboard_ready >/dev/null; do
     if ! kill -0 "$keyboard_pid" 2>/dev/null; then
         status=0
         wait "$keyboard_pid" || status=$?
-        ((status != 77)) || skip "this KWin gives no keyboard: $(cat "$work/keyboard.log")"
+        # KWin hides its fake input from a client it does not trust: one whose program file, at
+        # the path the kernel gives for it, is not the program that runs. Under QEMU's user
+        # emulation that path is the emulator's, outside the root, and KWin says so.
+        distrust=$(grep -m 1 'Could not trust' "$work/kwin.log" | sed 's/ sha .*//') || true
+        ((status != 77)) ||
+            skip "this KWin gives no keyboard: $(cat "$work/keyboard.log")${distrust:+ ($distrust)}"
         fail "the fake keyboard failed: $(cat "$work/keyboard.log")"
     fi
     ((SECONDS < deadline)) || fail "the fake keyboard did not start within 30 s"
