@@ -73,10 +73,12 @@ test: test-build
 	@$(MAKE) --no-print-directory test-sanitize test-fuzz
 
 # The whole project and its tests again, with AddressSanitizer and UBSan.
+# The build runs programs it has just built (the test lists, the pictures), so it gets the
+# sanitizers' settings as ctest does.
 test-sanitize: test-deps
 	@$(if $(EMULATED),echo "test-sanitize: emulated ($(EMULATED)): leaks are not checked (LeakSanitizer needs ptrace)" >&2)
 	@cmake -S . -B $(SANITIZE_DIR) -DTAVELUNE_SANITIZE=ON $(CMAKE_FLAGS)
-	@cmake --build $(SANITIZE_DIR) -j $(JOBS)
+	@$(SANITIZER_ENV) cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	@cd $(SANITIZE_DIR) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
 
 # libFuzzer targets, built with clang (tests/fuzz).
