@@ -2,7 +2,8 @@
 # Runs every fuzz target of a fuzz build for SECONDS each, from the committed seed corpus, and
 # prints its executions and time. Inputs it finds go to BUILD/corpus/TARGET (kept between runs),
 # a failing input to BUILD/artifacts/. Exits non-zero at the first target that fails.
-# DETECT_LEAKS=0 turns libFuzzer's leak check off (the Makefile does so under emulation).
+# DETECT_LEAKS=0 turns the leak checks off (the Makefile does so under emulation): libFuzzer's
+# after each input, and AddressSanitizer's as the target ends.
 # Usage: run_fuzzers.sh BUILD SECONDS
 set -euo pipefail
 build=$1
@@ -18,7 +19,8 @@ for target in "${targets[@]}"; do
         options+=(-dict="$here/$target.dict")
     fi
     log=$build/$target.log
-    if ! "$build/${target}_fuzzer" "${options[@]}" "$build/corpus/$target" \
+    if ! ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=${DETECT_LEAKS:-1}" \
+        "$build/${target}_fuzzer" "${options[@]}" "$build/corpus/$target" \
         "$here/corpus/$target" >"$log" 2>&1; then
         tail -n 40 "$log"
         echo "fuzz $target: FAILED (input saved under $build/artifacts/, log $log)" >&2
