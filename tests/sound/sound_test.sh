@@ -2,15 +2,15 @@
 # The real game heard as a player hears it, through a private sound server whose null sink is
 # recorded (tests/sound/sound_server.sh), on an X server under a window manager.
 #
-#   sound_test.sh GAME LISTEN SOUNDS heard
+#   sound_test.sh GAME LISTEN LIT SOUNDS heard
 #       the splash's double beep once a second, then a game: the right sound for a first point,
 #       a second point at a slow interval and one at a fast interval, nothing before a point,
 #       for a wrong key or a missed turn; one stream for the whole run, named and with its role,
 #       which follows the default output when the player chooses another.
-#   sound_test.sh GAME LISTEN SOUNDS absent|mute
+#   sound_test.sh GAME LISTEN LIT SOUNDS absent|mute
 #       no server at the address, or one that takes the connection and never answers: the
 #       splash, the hand-over, points and Quiter as ever, exit 0, at most one line on stderr.
-#   sound_test.sh GAME LISTEN SOUNDS restart|late
+#   sound_test.sh GAME LISTEN LIT SOUNDS restart|late
 #       the server stopped while the splash plays and started again on the same socket, where
 #       the splash's next double beeps find it; or started only once the splash has closed,
 #       where the game finds it at GO, with no sound asked for in between: the game says once on
@@ -18,17 +18,18 @@
 #       server is there again is heard whole: the double beeps the splash has left, then the
 #       four points of heard.
 #
-# LISTEN is tavelune-listen; SOUNDS the folder of the game's sound files.
+# LISTEN is tavelune-listen, LIT tavelune-lit; SOUNDS the folder of the game's sound files.
 set -euo pipefail
 
 game=$(realpath "$1")
 listen=$(realpath "$2")
-sounds=$(realpath "$3")
-mode=$4
+lit_square=$(realpath "$3")
+sounds=$(realpath "$4")
+mode=$5
 test_name="sound ($mode)"
 here=$(dirname "$(realpath "$0")")
 source "$here/../smoke/x11_session.sh"
-run_on_xvfb "$game" "$listen" "$sounds" "$mode"
+run_on_xvfb "$game" "$listen" "$lit_square" "$sounds" "$mode"
 source "$here/sound_server.sh"
 
 work=$(mktemp -d)
@@ -203,14 +204,8 @@ fi
 xdotool windowactivate --sync "$window"
 
 # Waits until square $1 (laid out as on a numeric keypad) is lit, for the turn's keys to be typed
-# in time however late a busy machine shows it: the middle of a lit square is orange, where a
-# resting one is green and one that shows a digit dark.
-lit() {
-    local x=$((196 + (($1 - 1) % 3) * 79)) y=$((50 + (2 - ($1 - 1) / 3) * 79))
-    [[ $(import -window "$window" -crop "60x60+$x+$y" +repage \
-        -format '%[fx:mean.r - mean.g > 0.15 ? 1 : 0]' info:) == 1 ]] && echo lit
-}
-into_turn() { wait_for 120 lit "$1" >/dev/null || fail "square $1 did not light"; }
+# in time however late a busy machine shows it.
+into_turn() { "$lit_square" "$window" "$1" 120 >/dev/null || fail "square $1 did not light"; }
 
 # The game's draws are the same at every start: at 3000 ms square 3 lights first and shows 5.
 xdotool key --window "$window" F2
