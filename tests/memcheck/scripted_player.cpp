@@ -54,8 +54,12 @@ public:
         plan();
         connect(&poll_, &QTimer::timeout, this, &Player::step);
         poll_.start(10);
-        // Under a memory checker the whole run takes a minute or two; far longer is stuck.
-        QTimer::singleShot(600'000, this, [this] { stuck("the run took over 10 minutes"); });
+        // Under a memory checker the whole run takes a minute or two here, and took ten on an
+        // emulated machine (Debian 13 for arm64): ten minutes without a step taken is stuck.
+        idle_.setSingleShot(true);
+        idle_.setInterval(600'000);
+        connect(&idle_, &QTimer::timeout, this, [this] { stuck("no step taken for 10 minutes"); });
+        idle_.start();
         connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
             if (!steps_.empty() || !answers_.empty()) {
                 std::fprintf(stderr, "scripted player: the program ended with %zu steps left\n",
@@ -152,6 +156,7 @@ private:
     void step() {
         if (QWidget* box = QApplication::activeModalWidget(); box != nullptr && box->isVisible()) {
             answer(box);
+            idle_.start();
             return;
         }
         QWidget* game = gameWindow();
@@ -161,6 +166,7 @@ private:
         const Step next = steps_.front();
         steps_.pop_front();
         next.act(*game);
+        idle_.start();
     }
 
     void answer(QWidget* box) {
@@ -200,6 +206,7 @@ private:
     }
 
     QTimer poll_;
+    QTimer idle_; // restarted at every step taken
     std::deque<Step> steps_;
     std::deque<QString> replies_;
     std::deque<bool> answers_;
