@@ -49,12 +49,9 @@ fi
 
 # Under QEMU's user emulation (a root of another architecture, as tools/test-in-debian.sh runs),
 # the shell's drawing, software OpenGL itself emulated, is far too slow for this test: on arm64 it
-# listed the splash but had not placed it when its 8 s ended. The kernel's architecture then
-# differs from the programs' (an x86-64 kernel runs i386 programs itself).
-kernel_arch=$(cat /proc/sys/kernel/arch 2>/dev/null || true)
-machine=$(uname -m)
-if [[ -n $kernel_arch && $kernel_arch != "$machine" && ! ($kernel_arch == x86_64 && $machine == i?86) ]]; then
-    skip "GNOME Shell runs emulated ($machine on a $kernel_arch kernel): it cannot place the 8 s splash in its life"
+# listed the splash but had not placed it when its 8 s ended.
+if emulation=$(emulated); then
+    skip "GNOME Shell runs emulated ($emulation): it cannot place the 8 s splash in its life"
 fi
 
 work=$(mktemp -d)

@@ -10,9 +10,13 @@ lighting to its cue being said.
 Usage: screen_reader_probe.py WINDOW WORK: the game window's X id (the keys go to it) and the
 folder holding the logs (speech-dispatcher.log, orca.log).
 Every awaited change has a generous ceiling: a busy machine may be slow, never this late.
+TAVELUNE_EMULATED, when set, says that the programs run emulated (how, in words): there a screen
+reader can fall behind the game by more than a tick, which no player could answer in time, and the
+probe then exits 77 (skipped) with the lag it measured.
 """
 
 import html
+import os
 import re
 import subprocess
 import sys
@@ -30,6 +34,7 @@ TURNS = 3  # turns won by ear
 REACTION = 0.3  # seconds
 
 window, work = sys.argv[1], sys.argv[2]
+emulated = os.environ.get("TAVELUNE_EMULATED", "")
 
 
 # Every command and message that speech-dispatcher hands to its synthesiser, with its time. An
@@ -197,6 +202,12 @@ for attempt in range(4 * TURNS):
     lit_at, k = wait_for(lambda: lit_since(since), "no square lit")
     said_at = cue(since, f"Case {k}")
     delays.append(("lit", k, said_at - lit_at))
+    if emulated and said_at - lit_at > DEFAULT_TICK:
+        say(
+            f"SKIPPED: Orca runs emulated ({emulated}) and said 'Case {k}' {said_at - lit_at:.1f} s"
+            f" after the square lit, later than a tick at the default speed"
+        )
+        sys.exit(77)
     since = typed_at = time.time()
     key(str(k))
     shown = wait_for(

@@ -5,7 +5,8 @@
 # and reads what was said from the two logs: speech-dispatcher's (every utterance that reached the
 # synthesiser, whoever sent it) and Orca's debug log (its SPEECH OUTPUT lines).
 # Usage: screen_reader_test.sh PATH/TO/tavelune
-# Exits 77 (skipped) with the reason when Orca or the speech service cannot run here.
+# Exits 77 (skipped) with the reason when Orca or the speech service cannot run here, or when Orca,
+# emulated, falls behind the game by more than a tick.
 set -euo pipefail
 
 game=$(realpath "$1")
@@ -123,7 +124,11 @@ QT_QPA_PLATFORM=xcb "$game" 2>"$work/game.err" &
 game_pid=$!
 window=$(wait_for 60 game_window) || fail "the game window did not map"
 
-/usr/bin/python3 "$here/screen_reader_probe.py" "$window" "$work" || fail "the probe failed"
+probe=0
+TAVELUNE_EMULATED=$(emulated || true) /usr/bin/python3 "$here/screen_reader_probe.py" "$window" \
+    "$work" || probe=$?
+((probe != 77)) || exit 77
+((probe == 0)) || fail "the probe failed"
 for ((i = 0; i < 100; i++)); do
     kill -0 "$game_pid" 2>/dev/null || break
     sleep 0.1
