@@ -12,12 +12,13 @@
 #
 # debootstrap builds the root from the Debian mirror that this machine's apt already uses
 # (MIRROR=URL overrides it), the committed HEAD of SOURCE is cloned into it, and `make test` runs
-# there as root, installing what it needs through tools/install-deps.sh. CI=true is passed on as
+# there as root, installing what it needs through tools/install-deps.sh (first, with the machine's
+# network; the tests then run in a network namespace of their own). CI=true is passed on as
 # in CI, so that warnings fail the build (CI= turns it off). The root lives under ROOTS_DIR
 # (/var/tmp/tavelune-roots) and is removed at the end unless KEEP_ROOT=1; downloaded packages are
 # kept in CACHE_DIR (/var/cache/tavelune-test-in-debian), one folder for each release and
-# architecture, so that a second run fetches nothing again. Needs root, debootstrap, git and
-# unshare (util-linux). Exits with the status of `make test`.
+# architecture, so that a second run fetches nothing again. Needs root, debootstrap, git, unshare
+# (util-linux) and ip (iproute2). Exits with the status of `make test`.
 set -euo pipefail
 
 usage="usage: test-in-debian.sh bookworm|trixie [ARCHITECTURE] [SOURCE]"
@@ -40,8 +41,9 @@ ci=${CI-true}
 
 die() { echo "test-in-debian: $*" >&2; exit 2; }
 [[ $(id -u) -eq 0 ]] || die "run it as root (debootstrap and chroot need it)"
-for tool in debootstrap git unshare chroot; do
-    command -v "$tool" >/dev/null || die "$tool is missing (apt-get install debootstrap git util-linux)"
+for tool in debootstrap git unshare chroot ip; do
+    command -v "$tool" >/dev/null ||
+        die "$tool is missing (apt-get install debootstrap git util-linux iproute2)"
 done
 [[ -e /usr/share/debootstrap/scripts/$release ]] || die "debootstrap does not know '$release'"
 
@@ -141,20 +143,34 @@ echo "$release-tavelune" >"$root/etc/hostname"
 git clone --quiet --no-local "$source_repo" "$root/root/tavelune"
 echo "test-in-debian: testing $(git -C "$root/root/tavelune" log -1 --format='%h %s')"
 
-# A private mount, PID and IPC namespace: whatever the tests leave running ends with it, and so
-# do the mounts.
+# Runs the command $2 in the root as root, in a private mount, PID and IPC namespace: whatever it
+# leaves running ends with it, and so do the mounts. With $1 = isolated, in a network namespace of
+# its own too, with only a loopback: the X servers and buses of the tests listen on abstract
+# sockets, which belong to the network namespace, and a second root's tests run beside must
+# neither reach them nor be reached (with a Debian 12 root's tests running beside, two tests of a
+# Debian 13 root saw openbox fail to open the display of their own X server, which answered at
+# once after).
+in_root() {
+    local network=$1 command=$2
+    unshare --mount --pid --ipc --fork --propagation private ${network:+--net} \
+        bash -euo pipefail -c '
+        root=$1 cache=$2 ci=$3 network=$4 command=$5
+        [[ -z $network ]] || ip link set lo up
+        mount -t proc proc "$root/proc"
+        mount -t sysfs -o ro sysfs "$root/sys"
+        mount --rbind /dev "$root/dev"
+        mount -t tmpfs -o mode=1777 tmpfs "$root/dev/shm"
+        mount --bind "$cache" "$root/var/cache/apt/archives"
+        chroot "$root" /usr/bin/env -i HOME=/root TERM=dumb CI="$ci" \
+            PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+            bash -c "$command"
+    ' test-in-debian "$root" "$cache_dir/apt" "$ci" "$network" "$command"
+}
+
+# The packages first, with the machine's network; then the tests, in their own.
 set +e
-unshare --mount --pid --ipc --fork --propagation private bash -euo pipefail -c '
-    root=$1 cache=$2 ci=$3
-    mount -t proc proc "$root/proc"
-    mount -t sysfs -o ro sysfs "$root/sys"
-    mount --rbind /dev "$root/dev"
-    mount -t tmpfs -o mode=1777 tmpfs "$root/dev/shm"
-    mount --bind "$cache" "$root/var/cache/apt/archives"
-    chroot "$root" /usr/bin/env -i HOME=/root TERM=dumb CI="$ci" \
-        PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-        bash -c "apt-get update -q && cd /root/tavelune && make test"
-' test-in-debian "$root" "$cache_dir/apt" "$ci"
+in_root "" "apt-get update -q && cd /root/tavelune && make test-deps" &&
+    in_root isolated "cd /root/tavelune && make test"
 status=$?
 set -e
 
