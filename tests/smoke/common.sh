@@ -6,19 +6,6 @@ fail() {
     exit 1
 }
 
-# Prints how this machine runs the programs, "MACHINE on a KERNEL kernel", when it emulates them
-# (QEMU's user emulation of a root of another architecture, as tools/test-in-debian.sh runs it):
-# the kernel's architecture then differs from the programs'. Fails, printing nothing, where the
-# programs run natively (an x86-64 kernel runs i386 programs itself).
-emulated() {
-    local kernel_arch machine
-    kernel_arch=$(cat /proc/sys/kernel/arch 2>/dev/null || true)
-    machine=$(uname -m)
-    [[ -n $kernel_arch && $kernel_arch != "$machine" && ! ($kernel_arch == x86_64 && $machine == i?86) ]] ||
-        return 1
-    echo "$machine on a $kernel_arch kernel"
-}
-
 # Polls a command for up to $1 seconds of the clock, however slowly each try runs on a busy
 # machine; prints its output once it succeeds with some.
 wait_for() {

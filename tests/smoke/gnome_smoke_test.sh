@@ -49,9 +49,10 @@ fi
 
 # Under QEMU's user emulation (a root of another architecture, as tools/test-in-debian.sh runs),
 # the shell's drawing, software OpenGL itself emulated, is far too slow for this test: on arm64 it
-# listed the splash but had not placed it when its 8 s ended.
-if emulation=$(emulated); then
-    skip "GNOME Shell runs emulated ($emulation): it cannot place the 8 s splash in its life"
+# listed the splash but had not placed it when its 8 s ended. TAVELUNE_EMULATED says how the
+# programs run there (tests/CMakeLists.txt).
+if [[ -n ${TAVELUNE_EMULATED:-} ]]; then
+    skip "GNOME Shell runs emulated ($TAVELUNE_EMULATED): it cannot place the 8 s splash in its life"
 fi
 
 work=$(mktemp -d)

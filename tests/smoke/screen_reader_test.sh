@@ -125,8 +125,7 @@ game_pid=$!
 window=$(wait_for 60 game_window) || fail "the game window did not map"
 
 probe=0
-TAVELUNE_EMULATED=$(emulated || true) /usr/bin/python3 "$here/screen_reader_probe.py" "$window" \
-    "$work" || probe=$?
+/usr/bin/python3 "$here/screen_reader_probe.py" "$window" "$work" || probe=$?
 ((probe != 77)) || exit 77
 ((probe == 0)) || fail "the probe failed"
 for ((i = 0; i < 100; i++)); do
