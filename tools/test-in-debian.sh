@@ -113,10 +113,15 @@ root=$(mktemp -d "$roots_dir/$release-$arch.XXXXXX")
 chmod 755 "$root"
 started=$SECONDS
 
+binfmt_entry=
 # Removes the root once nothing is mounted in it any more (the mounts live in a private mount
 # namespace and go with it; --one-file-system keeps rm on the root's own files whatever happens).
 cleanup() {
     local status=$?
+    if [[ -n $binfmt_entry ]]; then
+        echo -1 >"/proc/sys/fs/binfmt_misc/$binfmt_entry" ||
+            echo "test-in-debian: cannot remove the binfmt_misc entry $binfmt_entry" >&2
+    fi
     if [[ ${KEEP_ROOT:-0} == 1 ]]; then
         echo "test-in-debian: the root stays in $root"
     elif findmnt -rn -o TARGET | grep -q "^$root"; then
@@ -128,6 +133,55 @@ cleanup() {
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
+
+# A root of a newer release may need that release's QEMU: under Debian 12's QEMU 7.2, the
+# AddressSanitizer programs that Debian 13's arm64 build runs grow past 11 GB until the kernel
+# ends them, where Debian 13's QEMU 10 runs them in 18 MB. So when the root's release has a newer
+# qemu-user than the one installed here, its static emulator for this machine (from the same
+# mirror, kept under CACHE_DIR) is registered with binfmt_misc, by its package's own line under a
+# name of this run's, until the run ends. The kernel tries the newest entry first: meanwhile every
+# program of that architecture on the machine runs under it.
+newer_emulator() {
+    local qemu=$1 apt_dir=${CACHE_DIR:-/var/cache/tavelune-test-in-debian}/qemu-$release-$host_arch
+    local installed candidate line deb unpacked type offset magic mask interpreter flags
+    local apt=(-o Dir::State="$apt_dir/state" -o Dir::State::status="$apt_dir/status"
+        -o Dir::Cache="$apt_dir/cache" -o Dir::Etc::SourceList="$apt_dir/sources.list"
+        -o Dir::Etc::SourceParts=/nonexistent -o APT::Architecture="$host_arch"
+        -o APT::Sandbox::User=root -q)
+    installed=$(dpkg-query -W -f='${Version}' qemu-user-static 2>/dev/null) || return 0
+    mkdir -p "$apt_dir/state/lists/partial" "$apt_dir/cache/archives/partial"
+    touch "$apt_dir/status"
+    printf 'deb %s %s main\ndeb %s %s-updates main\n' "$mirror" "$release" "$mirror" "$release" \
+        >"$apt_dir/sources.list"
+    apt-get "${apt[@]}" update >/dev/null || die "cannot read $release's package lists from $mirror"
+    candidate=$(apt-cache "${apt[@]}" show --no-all-versions qemu-user 2>/dev/null |
+        sed -n 's/^Version: //p')
+    [[ -n $candidate ]] && dpkg --compare-versions "$candidate" gt "$installed" || return 0
+    [[ -d $apt_dir/qemu-user-${candidate#*:} ]] ||
+        (cd "$apt_dir" && apt-get "${apt[@]}" download "qemu-user=$candidate" >/dev/null) ||
+        die "cannot download $release's qemu-user $candidate"
+    unpacked=$apt_dir/qemu-user-${candidate#*:}
+    if [[ ! -d $unpacked ]]; then
+        deb=$(ls "$apt_dir"/qemu-user_*"${candidate#*:}"_"$host_arch".deb)
+        rm -rf "$unpacked.new" && dpkg-deb -x "$deb" "$unpacked.new" && mv "$unpacked.new" "$unpacked"
+    fi
+    line=$(cat "$unpacked/usr/share/qemu/binfmt.d/qemu-$qemu.conf" 2>/dev/null) || {
+        echo "test-in-debian: $release's qemu-user $candidate registers no emulator for $arch;" \
+            "this machine's QEMU $installed runs the root"
+        return 0
+    }
+    # :name:type:offset:magic:mask:interpreter:flags, with this run's name and the unpacked
+    # emulator; the fix-binary flag (F) makes the kernel open it now.
+    IFS=: read -r _ _ type offset magic mask interpreter flags <<<"$line"
+    [[ $flags == *F* ]] || die "$release's registration of qemu-$qemu lacks the fix-binary flag"
+    binfmt_entry=tavelune-$qemu-$$
+    echo "test-in-debian: $release's QEMU $candidate runs the root (this machine's is $installed)"
+    echo ":$binfmt_entry:$type:$offset:$magic:$mask:$(realpath "$unpacked$interpreter"):$flags" \
+        >/proc/sys/fs/binfmt_misc/register || die "cannot register $release's qemu-$qemu"
+}
+if [[ $arch != "$host_arch" && ! ($host_arch == amd64 && $arch == i386) ]]; then
+    newer_emulator "$(qemu_name "$arch")"
+fi
 
 echo "test-in-debian: $release for $arch from $mirror into $root"
 debootstrap --arch="$arch" --variant=minbase --include=ca-certificates,make \
