@@ -15,7 +15,6 @@ reader can fall behind the game by more than a tick, which no player could answe
 probe then exits 77 (skipped) with the lag it measured.
 """
 
-import html
 import os
 import re
 import subprocess
@@ -24,6 +23,7 @@ import time
 
 import game_on_bus
 from game_on_bus import Atspi, box, fail, game_controls, say, wait_for, x_window
+from speech_log import SpeechLog
 
 game_on_bus.name = "screen reader"
 
@@ -37,40 +37,7 @@ window, work = sys.argv[1], sys.argv[2]
 emulated = os.environ.get("TAVELUNE_EMULATED", "")
 
 
-# Every command and message that speech-dispatcher hands to its synthesiser, with its time. An
-# utterance is a command that says how to speak it, then its words as the next message: SPEAK,
-# then the text in SSML; CHAR, then one character, which Orca 48 sends for any one-character
-# utterance (a digit's cue among them); KEY, then a key's name, Orca 48's echo of a typed key.
-SENT = re.compile(
-    r"^\[(\w{3} \w{3} +\d+ \d\d:\d\d:\d\d \d{4}) : (\d+)\] speechd: +"
-    r"Command sent to output module: \|(.*?)\| \(\d+\)$",
-    re.MULTILINE | re.DOTALL,
-)
-UTTERANCES = {"SPEAK", "CHAR", "KEY"}
-MARKUP = re.compile(r"<[^>]*>")
-said = []  # (wall time, text) of every utterance read so far from speech-dispatcher's log
-unread = ""  # the log's last entry, which may not be whole yet
-utterance = False  # whether the next message sent is an utterance's words
-log = open(f"{work}/speech-dispatcher.log", encoding="utf-8", errors="replace")
-
-
-def speech():
-    """Every utterance that speech-dispatcher handed to its synthesiser: (wall time, text)."""
-    global unread, utterance
-    unread += log.read()
-    # An entry is whole once the next one has begun.
-    end = unread.rfind("\n[")
-    if end >= 0:
-        for found in SENT.finditer(unread[: end + 1]):
-            if not utterance:
-                utterance = found[3].strip() in UTTERANCES
-                continue
-            utterance = False
-            stamp = time.mktime(time.strptime(found[1], "%a %b %d %H:%M:%S %Y"))
-            text = " ".join(html.unescape(MARKUP.sub("", found[3])).split())
-            said.append((stamp + int(found[2]) / 1e6, text))
-        unread = unread[end + 1 :]
-    return said
+speech = SpeechLog(f"{work}/speech-dispatcher.log").utterances
 
 
 def said_since(moment):
