@@ -6,9 +6,10 @@
 # ARCHITECTURE is a Debian architecture name (amd64, arm64...), this machine's own by default. A
 # foreign one runs by emulation: qemu-user-static, registered through binfmt_misc, runs the
 # root's programs, and the script installs and registers it when it is missing (it says so, and
-# stops with the reason where the machine cannot). SOURCE is a git checkout, this one by default;
-# it may also come second (`test-in-debian.sh trixie ../other-checkout`): a second argument that
-# names a folder is the source.
+# stops with the reason where the machine cannot); where Debian's stable release has a newer QEMU
+# than the machine's, that one runs the root, for the run only. SOURCE is a git checkout, this one
+# by default; it may also come second (`test-in-debian.sh trixie ../other-checkout`): a second
+# argument that names a folder is the source.
 #
 # debootstrap builds the root from the Debian mirror that this machine's apt already uses
 # (MIRROR=URL overrides it), the committed HEAD of SOURCE is cloned into it, and `make test` runs
@@ -134,16 +135,17 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-# A root of a newer release may need that release's QEMU: under Debian 12's QEMU 7.2, the
-# AddressSanitizer programs that Debian 13's arm64 build runs grow past 11 GB until the kernel
-# ends them, where Debian 13's QEMU 10 runs them in 18 MB. So when the root's release has a newer
-# qemu-user than the one installed here, its static emulator for this machine (from the same
-# mirror, kept under CACHE_DIR) is registered with binfmt_misc, by its package's own line under a
-# name of this run's, until the run ends. The kernel tries the newest entry first: meanwhile every
-# program of that architecture on the machine runs under it.
+# The emulator matters: under Debian 12's QEMU 7.2 the AddressSanitizer programs that Debian 13's
+# arm64 build runs grow past 11 GB until the kernel ends them, and GNOME Shell draws too slowly to
+# place the 8-second splash, where under Debian 13's QEMU 10 the first run in 18 MB and the second
+# passes its test, on either release. So when Debian's stable release (or the root's, if newer)
+# has a newer qemu-user than the one installed here, its static emulator for this machine (from
+# the same mirror, kept under CACHE_DIR) is registered with binfmt_misc, by its package's own
+# line under a name of this run's, until the run ends. The kernel tries the newest entry first:
+# meanwhile every program of that architecture on the machine runs under it.
 newer_emulator() {
-    local qemu=$1 apt_dir=${CACHE_DIR:-/var/cache/tavelune-test-in-debian}/qemu-$release-$host_arch
-    local installed candidate line deb unpacked type offset magic mask interpreter flags
+    local qemu=$1 apt_dir=${CACHE_DIR:-/var/cache/tavelune-test-in-debian}/qemu-$host_arch
+    local installed candidate suite line deb unpacked type offset magic mask interpreter flags
     local apt=(-o Dir::State="$apt_dir/state" -o Dir::State::status="$apt_dir/status"
         -o Dir::Cache="$apt_dir/cache" -o Dir::Etc::SourceList="$apt_dir/sources.list"
         -o Dir::Etc::SourceParts=/nonexistent -o APT::Architecture="$host_arch"
@@ -151,33 +153,38 @@ newer_emulator() {
     installed=$(dpkg-query -W -f='${Version}' qemu-user-static 2>/dev/null) || return 0
     mkdir -p "$apt_dir/state/lists/partial" "$apt_dir/cache/archives/partial"
     touch "$apt_dir/status"
-    printf 'deb %s %s main\ndeb %s %s-updates main\n' "$mirror" "$release" "$mirror" "$release" \
-        >"$apt_dir/sources.list"
-    apt-get "${apt[@]}" update >/dev/null || die "cannot read $release's package lists from $mirror"
+    for suite in stable "$release"; do
+        printf 'deb %s %s main\ndeb %s %s-updates main\n' "$mirror" "$suite" "$mirror" "$suite"
+    done >"$apt_dir/sources.list"
+    apt-get "${apt[@]}" update >/dev/null ||
+        die "cannot read the package lists of stable and $release from $mirror"
     candidate=$(apt-cache "${apt[@]}" show --no-all-versions qemu-user 2>/dev/null |
         sed -n 's/^Version: //p')
     [[ -n $candidate ]] && dpkg --compare-versions "$candidate" gt "$installed" || return 0
     [[ -d $apt_dir/qemu-user-${candidate#*:} ]] ||
         (cd "$apt_dir" && apt-get "${apt[@]}" download "qemu-user=$candidate" >/dev/null) ||
-        die "cannot download $release's qemu-user $candidate"
+        die "cannot download qemu-user $candidate"
     unpacked=$apt_dir/qemu-user-${candidate#*:}
     if [[ ! -d $unpacked ]]; then
         deb=$(ls "$apt_dir"/qemu-user_*"${candidate#*:}"_"$host_arch".deb)
-        rm -rf "$unpacked.new" && dpkg-deb -x "$deb" "$unpacked.new" && mv "$unpacked.new" "$unpacked"
+        rm -rf "$unpacked.new"
+        dpkg-deb -x "$deb" "$unpacked.new" && mv "$unpacked.new" "$unpacked"
     fi
     line=$(cat "$unpacked/usr/share/qemu/binfmt.d/qemu-$qemu.conf" 2>/dev/null) || {
-        echo "test-in-debian: $release's qemu-user $candidate registers no emulator for $arch;" \
+        echo "test-in-debian: qemu-user $candidate registers no emulator for $arch;" \
             "this machine's QEMU $installed runs the root"
         return 0
     }
     # :name:type:offset:magic:mask:interpreter:flags, with this run's name and the unpacked
     # emulator; the fix-binary flag (F) makes the kernel open it now.
     IFS=: read -r _ _ type offset magic mask interpreter flags <<<"$line"
-    [[ $flags == *F* ]] || die "$release's registration of qemu-$qemu lacks the fix-binary flag"
+    [[ $flags == *F* ]] ||
+        die "qemu-user $candidate registers qemu-$qemu without the fix-binary flag"
     binfmt_entry=tavelune-$qemu-$$
-    echo "test-in-debian: $release's QEMU $candidate runs the root (this machine's is $installed)"
+    echo "test-in-debian: Debian's QEMU $candidate runs the root (this machine's is $installed)"
     echo ":$binfmt_entry:$type:$offset:$magic:$mask:$(realpath "$unpacked$interpreter"):$flags" \
-        >/proc/sys/fs/binfmt_misc/register || die "cannot register $release's qemu-$qemu"
+        >/proc/sys/fs/binfmt_misc/register ||
+        die "cannot register qemu-$qemu of qemu-user $candidate"
 }
 if [[ $arch != "$host_arch" && ! ($host_arch == amd64 && $arch == i386) ]]; then
     newer_emulator "$(qemu_name "$arch")"

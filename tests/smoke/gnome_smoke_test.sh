@@ -48,12 +48,15 @@ else
 fi
 
 # Under QEMU's user emulation (a root of another architecture, as tools/test-in-debian.sh runs),
-# the shell's drawing, software OpenGL itself emulated, is far too slow for this test: on arm64 it
-# listed the splash but had not placed it when its 8 s ended. TAVELUNE_EMULATED says how the
-# programs run there (tests/CMakeLists.txt).
-if [[ -n ${TAVELUNE_EMULATED:-} ]]; then
-    skip "GNOME Shell runs emulated ($TAVELUNE_EMULATED): it cannot place the 8 s splash in its life"
-fi
+# the shell's drawing, software OpenGL itself emulated, can be too slow for the 8 s splash: under
+# Debian 12's QEMU 7.2 the shell listed the splash on arm64 but had not placed it when it ended
+# (under Debian 13's QEMU 10 it did). There, and only there, that is a skip with what was seen.
+# TAVELUNE_EMULATED says how the programs run there (tests/CMakeLists.txt).
+splash_missed() {
+    [[ -z ${TAVELUNE_EMULATED:-} ]] ||
+        skip "GNOME Shell runs emulated ($TAVELUNE_EMULATED), too slowly for the 8 s splash: $*"
+    fail "$*"
+}
 
 work=$(mktemp -d)
 pids=()    # the buses and the shell, until the end
@@ -273,7 +276,7 @@ start_game() {
         XDG_CURRENT_DESKTOP=GNOME XDG_SESSION_TYPE=wayland QT_QPA_PLATFORM=wayland \
         "$game" 2>>"$work/game-stderr.log" &
     game_pid=$!
-    splash=$(wait_for 60 splash_window) || fail "the splash window did not map"
+    splash=$(wait_for 60 splash_window) || splash_missed "the splash window did not map"
     [[ $(field .appId "$splash") == "$app_id" ]] || fail "the splash's application id is not $app_id"
     # Centred where windows go, below the shell's top bar, as on X11 it is centred on the screen.
     # The shell lists a new window, at its size, a moment before it places and shows it, at the
@@ -286,7 +289,7 @@ start_game() {
             ((.frame.y + .frame.height / 2) - ($area.y + $area.height / 2) | fabs) <= 1)'
     }
     wait_for 60 centred_splash >/dev/null ||
-        fail "the splash is not centred on the screen: $(field .frame "$(splash_window)")"
+        splash_missed "the splash is not centred on the screen: $(field .frame "$(splash_window)")"
     echo "smoke: splash mapped borderless, 187x187, centred"
     # Likewise the game window, placed and shown once it has the keyboard.
     window=$(wait_for 60 focused_game_window) || fail "the game window did not map after the splash"
