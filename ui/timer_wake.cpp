@@ -25,6 +25,13 @@ TimerWake::TimerWake(QTimer& timer)
             stopped();
         }
     });
+    // Each tick arms the ring for the next one, counted from the tick as Qt counts it: a tick
+    // late by more than its period starts the count again from then, and so does the ring.
+    connect(&timer_, &QTimer::timeout, this, [this] {
+        if (timer_.isActive()) {
+            started();
+        }
+    });
 }
 
 TimerWake::~TimerWake() {
@@ -46,11 +53,10 @@ void TimerWake::arm(int ms) {
     if (fd_ < 0) {
         return;
     }
-    itimerspec every{};
-    every.it_value.tv_sec = ms / 1000;
-    every.it_value.tv_nsec = static_cast<long>(ms % 1000) * 1000000L;
-    every.it_interval = every.it_value;
-    timerfd_settime(fd_, 0, &every, nullptr);
+    itimerspec once{};
+    once.it_value.tv_sec = ms / 1000;
+    once.it_value.tv_nsec = static_cast<long>(ms % 1000) * 1000000L;
+    timerfd_settime(fd_, 0, &once, nullptr);
 }
 
 } // namespace tavelune

@@ -3,9 +3,12 @@
 #include "ui/timer_wake.h"
 #include "ui_test_support.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QSignalSpy>
 #include <QSocketNotifier>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <memory>
 
@@ -44,6 +47,26 @@ private slots:
         wake->started();
         QTRY_VERIFY(ticks->count() >= 5);
         QVERIFY(rings->count() >= 4);
+        QVERIFY(rings->count() <= ticks->count() + 1);
+    }
+
+    // Each ring is armed by a tick for the next one: while the loop runs on but the timer is held
+    // back from firing, as it is while its own tick is still being handled (a box opened from
+    // it), the wake rings at most once, then waits for the timer, which ticks on after.
+    void ringsOnlyForTheNextTick() {
+        timer->start(10);
+        wake->started();
+        QTRY_VERIFY(ticks->count() >= 2);
+        rings->clear();
+        ticks->clear();
+        QDeadlineTimer held(100);
+        while (!held.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::X11ExcludeTimers);
+            QThread::msleep(1);
+        }
+        QCOMPARE(ticks->count(), 0);
+        QVERIFY(rings->count() <= 1);
+        QTRY_VERIFY(ticks->count() >= 3);
         QVERIFY(rings->count() <= ticks->count() + 1);
     }
 
