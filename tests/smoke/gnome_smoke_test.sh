@@ -50,11 +50,12 @@ fi
 # Under QEMU's user emulation (a root of another architecture, as tools/test-in-debian.sh runs),
 # the shell's drawing, software OpenGL itself emulated, can be too slow for the 8 s splash: under
 # Debian 12's QEMU 7.2 the shell listed the splash on arm64 but had not placed it when it ended
-# (under Debian 13's QEMU 10 it did). There, and only there, that is a skip with what was seen.
+# (under Debian 13's QEMU 10 it did, but not for the game built with AddressSanitizer). There,
+# and only there, that is a skip with what was seen.
 # TAVELUNE_EMULATED says how the programs run there (tests/CMakeLists.txt).
 splash_missed() {
-    [[ -z ${TAVELUNE_EMULATED:-} ]] ||
-        skip "GNOME Shell runs emulated ($TAVELUNE_EMULATED), too slowly for the 8 s splash: $*"
+    [[ -z ${TAVELUNE_EMULATED:-} ]] || skip "the shell and the game run emulated" \
+        "($TAVELUNE_EMULATED), too slowly for the 8 s splash: $*"
     fail "$*"
 }
 
