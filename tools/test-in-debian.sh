@@ -94,7 +94,9 @@ emulate() {
         die "qemu-$qemu is registered without the fix-binary flag: the root could not reach it"
 }
 # An x86-64 kernel runs i386 programs itself.
+emulated=
 if [[ $arch != "$host_arch" && ! ($host_arch == amd64 && $arch == i386) ]]; then
+    emulated=yes
     emulate "$arch"
 fi
 
@@ -137,8 +139,8 @@ trap 'exit 130' INT TERM
 
 # The emulator matters: under Debian 12's QEMU 7.2 the AddressSanitizer programs that Debian 13's
 # arm64 build runs grow past 11 GB until the kernel ends them, and GNOME Shell draws too slowly to
-# place the 8-second splash, where under Debian 13's QEMU 10 the first run in 18 MB and the second
-# passes its test, on either release. So when Debian's stable release (or the root's, if newer)
+# place the 8-second splash, where under Debian 13's QEMU 10 the former run in 18 MB and the
+# shell's test passes, on either release. So when Debian's stable release (or the root's, if newer)
 # has a newer qemu-user than the one installed here, its static emulator for this machine (from
 # the same mirror, kept under CACHE_DIR) is registered with binfmt_misc, by its package's own
 # line under a name of this run's, until the run ends. The kernel tries the newest entry first:
@@ -161,11 +163,10 @@ newer_emulator() {
     candidate=$(apt-cache "${apt[@]}" show --no-all-versions qemu-user 2>/dev/null |
         sed -n 's/^Version: //p')
     [[ -n $candidate ]] && dpkg --compare-versions "$candidate" gt "$installed" || return 0
-    [[ -d $apt_dir/qemu-user-${candidate#*:} ]] ||
-        (cd "$apt_dir" && apt-get "${apt[@]}" download "qemu-user=$candidate" >/dev/null) ||
-        die "cannot download qemu-user $candidate"
     unpacked=$apt_dir/qemu-user-${candidate#*:}
     if [[ ! -d $unpacked ]]; then
+        (cd "$apt_dir" && apt-get "${apt[@]}" download "qemu-user=$candidate" >/dev/null) ||
+            die "cannot download qemu-user $candidate"
         deb=$(ls "$apt_dir"/qemu-user_*"${candidate#*:}"_"$host_arch".deb)
         rm -rf "$unpacked.new"
         dpkg-deb -x "$deb" "$unpacked.new" && mv "$unpacked.new" "$unpacked"
@@ -186,9 +187,7 @@ newer_emulator() {
         >/proc/sys/fs/binfmt_misc/register ||
         die "cannot register qemu-$qemu of qemu-user $candidate"
 }
-if [[ $arch != "$host_arch" && ! ($host_arch == amd64 && $arch == i386) ]]; then
-    newer_emulator "$(qemu_name "$arch")"
-fi
+[[ -z $emulated ]] || newer_emulator "$(qemu_name "$arch")"
 
 echo "test-in-debian: $release for $arch from $mirror into $root"
 debootstrap --arch="$arch" --variant=minbase --include=ca-certificates,make \
