@@ -162,7 +162,7 @@ echo "smoke: GNOME Shell $shell_version started, headless, Wayland only"
 # A virtual keyboard and pointer of the shell's own, and the game's windows as the shell sees them;
 # the shell starts in its overview, which would cover the windows.
 shell_eval '(() => {
-    const {Clutter, GLib} = imports.gi;
+    const {Clutter, GLib, Meta} = imports.gi;
     // GNOME 48 reaches the backend through the stage; 43 has only the default one.
     const backend = global.stage.context?.get_backend() ?? Clutter.get_default_backend();
     const seat = backend.get_default_seat();
@@ -206,6 +206,12 @@ shell_eval '(() => {
                     focused: w.has_focus(),
                     parent: w.get_transient_for()?.get_title() ?? null,
                 }));
+        },
+        // How many menus are shown (the test runs no other program with menus).
+        menus() {
+            const types = [Meta.WindowType.DROPDOWN_MENU, Meta.WindowType.POPUP_MENU];
+            return global.get_window_actors()
+                .filter(a => types.includes(a.meta_window.get_window_type())).length;
         },
         restore(title) {
             global.get_window_actors().map(a => a.meta_window)
@@ -269,6 +275,14 @@ keys() {
     local names
     names=$(printf '%s\n' "$@" | jq -R . | jq -sc .)
     shell_eval "global.taveluneTest.keys($names)" >/dev/null || fail "the shell did not type $*"
+}
+# Keys that open a menu, then the menu seen on the screen before any other key, as a player sees
+# it: the shell gives a menu the keyboard only for the latest key typed, and keys typed at once
+# after it would be later already (the menu closes as it opens; seen at load 20).
+menu_shown() { (($(shell_eval 'global.taveluneTest.menus()') > 0)) && echo shown; }
+open_menu() {
+    keys "$@"
+    wait_for 30 menu_shown >/dev/null || fail "no menu opened on $*"
 }
 
 # Starts the game and waits for its splash, then for the game window in its place.
@@ -393,7 +407,8 @@ kill -0 "$game_pid" || fail "the game ended while playing"
 echo "smoke: GO lit the board; keys typed"
 
 # Jeu > Quiter from the keyboard: Alt takes the menu bar, Down opens Jeu.
-keys +Alt_L -Alt_L Down Down Return
+open_menu +Alt_L -Alt_L Down
+keys Down Return
 expect_clean_exit "$game_pid" 30
 game_pid=
 echo "smoke: Quiter ended the program with status 0"
@@ -408,9 +423,11 @@ answer_box() {
     keys End BackSpace BackSpace BackSpace BackSpace "${digits[@]}" Return
     wait_for 30 no_box_window "$1" >/dev/null || fail "the box $1 did not close on Return"
 }
-keys +Alt_L -Alt_L Right Down Return
+open_menu +Alt_L -Alt_L Right Down
+keys Return
 answer_box VITESSE 100
-keys +Alt_L -Alt_L Right Down Down Return
+open_menu +Alt_L -Alt_L Right Down
+keys Down Return
 answer_box ERREURS 1
 echo "smoke: settings input boxes answered"
 keys F2
