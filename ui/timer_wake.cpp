@@ -16,17 +16,13 @@ TimerWake::TimerWake(QTimer& timer)
     }
     notifier_ = new QSocketNotifier(fd_, QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, [this] {
+        // Cleared, or it would keep the loop awake; nothing to clear if it was read already.
         std::uint64_t expirations = 0;
-        if (read(fd_, &expirations, sizeof expirations) < 0) {
-            return; // nothing to clear: it was read already
-        }
-        // A timer stopped without a word must not go on waking the loop.
-        if (!timer_.isActive()) {
-            stopped();
-        }
+        [[maybe_unused]] const ssize_t cleared = read(fd_, &expirations, sizeof expirations);
     });
     // Each tick arms the ring for the next one, counted from the tick as Qt counts it: a tick
-    // late by more than its period starts the count again from then, and so does the ring.
+    // late by more than its period starts the count again from then, and so does the ring. A
+    // timer stopped without a word ticks no more, and its last ring is the last.
     connect(&timer_, &QTimer::timeout, this, [this] {
         if (timer_.isActive()) {
             started();
