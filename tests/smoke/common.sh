@@ -65,3 +65,41 @@ keep_what_failed() {
         tail -n 60 "$work/game-stderr.log" >&2
     fi
 }
+
+# Starts a private headless sway in folder $1 (Xwayland off, one 1024x768 output, the software
+# renderer, no input devices), adds it to the caller's pids, and points this shell's Wayland
+# clients at it, with none of the machine's displays. sway refuses to run as root, so root runs it
+# as nobody; the clients reach its socket by its path.
+start_sway() {
+    local work=$1 runtime=$1/compositor socket
+    local as_compositor=()
+    mkdir -m 700 "$runtime"
+    chmod 711 "$work"
+    printf '%s\n' 'xwayland disable' 'output HEADLESS-1 resolution 1024x768' >"$work/sway.config"
+    chmod 644 "$work/sway.config"
+    if [[ $(id -u) -eq 0 ]]; then
+        chown nobody "$runtime"
+        as_compositor=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+        "${as_compositor[@]}" test -r "$work/sway.config" ||
+            fail "nobody cannot reach $work: give TMPDIR a folder that others may pass through"
+    fi
+    "${as_compositor[@]}" env -i PATH="$PATH" HOME="$runtime" XDG_RUNTIME_DIR="$runtime" \
+        SWAYSOCK="$runtime/sway.sock" WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 \
+        WLR_RENDERER=pixman sway -c "$work/sway.config" >"$work/sway.log" 2>&1 &
+    pids+=($!)
+    socket=$(wait_for 60 sway_socket "$runtime") ||
+        fail "sway did not start: $(tail -n 5 "$work/sway.log")"
+    mkdir -m 700 "$work/client"
+    unset DISPLAY
+    export WAYLAND_DISPLAY=$socket XDG_RUNTIME_DIR=$work/client SWAYSOCK=$runtime/sway.sock
+    wait_for 30 swaymsg -t get_version >/dev/null || fail "sway does not answer on its socket"
+}
+
+# The Wayland socket that sway opened in its runtime folder $1.
+sway_socket() {
+    local socket
+    for socket in "$1"/wayland-*; do
+        [[ -S $socket ]] && echo "$socket" && return 0
+    done
+    return 1
+}

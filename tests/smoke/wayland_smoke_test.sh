@@ -42,41 +42,7 @@ source "$(dirname "$0")/../sound/sound_server.sh"
 start_sound_server "$work/sound" || exit 1
 pids+=("$sound_server_pid")
 
-# The compositor gets a runtime folder of its own, and none of the machine's displays. sway
-# refuses to run as root, so root runs it as nobody; the clients reach its socket by its path.
-runtime=$work/compositor
-mkdir -m 700 "$runtime"
-chmod 711 "$work"
-cat >"$work/sway.config" <<'CONFIG'
-xwayland disable
-output HEADLESS-1 resolution 1024x768
-CONFIG
-chmod 644 "$work/sway.config"
-as_compositor=()
-if [[ $(id -u) -eq 0 ]]; then
-    chown nobody "$runtime"
-    as_compositor=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
-    "${as_compositor[@]}" test -r "$work/sway.config" ||
-        fail "nobody cannot reach $work: give TMPDIR a folder that others may pass through"
-fi
-# The headless backend with no input devices and the software renderer: no screen, no GPU.
-"${as_compositor[@]}" env -i PATH="$PATH" HOME="$runtime" XDG_RUNTIME_DIR="$runtime" \
-    SWAYSOCK="$runtime/sway.sock" WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 \
-    WLR_RENDERER=pixman sway -c "$work/sway.config" >"$work/sway.log" 2>&1 &
-pids+=($!)
-
-wayland_socket() {
-    local socket
-    for socket in "$runtime"/wayland-*; do
-        [[ -S $socket ]] && echo "$socket" && return 0
-    done
-    return 1
-}
-socket=$(wait_for 60 wayland_socket) || fail "sway did not start: $(tail -n 5 "$work/sway.log")"
-mkdir -m 700 "$work/client"
-unset DISPLAY
-export WAYLAND_DISPLAY=$socket XDG_RUNTIME_DIR=$work/client SWAYSOCK=$runtime/sway.sock
-wait_for 30 swaymsg -t get_version >/dev/null || fail "sway does not answer on its socket"
+start_sway "$work"
 
 # One virtual keyboard for the whole run: a keyboard made anew for each key would come and go
 # with the seat's keyboard, and the game would miss the keys sent as it comes.
