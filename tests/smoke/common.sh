@@ -22,13 +22,23 @@ wait_for() {
     done
 }
 
+# Where gdb is at hand, prints the stack of each thread of process $1, to show where it is held.
+print_stacks() {
+    command -v gdb >/dev/null || return 0
+    echo "smoke: the stacks of process $1:" >&2
+    gdb -p "$1" -batch -ex 'thread apply all bt 30' 2>/dev/null | grep -E '^(Thread|#)' >&2 || true
+}
+
 # Waits up to $2 seconds for process $1, a child of this shell, to end, and fails unless it ended
-# with status 0.
+# with status 0; on the way, prints where a program that does not end is held.
 expect_clean_exit() {
     local pid=$1 seconds=$2 status=0
     local deadline=$((SECONDS + seconds))
     while kill -0 "$pid" 2>/dev/null; do
-        ((SECONDS < deadline)) || fail "the program did not end within $seconds s"
+        if ((SECONDS >= deadline)); then
+            print_stacks "$pid"
+            fail "the program did not end within $seconds s"
+        fi
         sleep 0.1
     done
     wait "$pid" || status=$?
