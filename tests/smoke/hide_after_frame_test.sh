@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# A window that paints without pause, hidden and shown again 5000 times as a native Wayland client
+# of a private headless sway, every hide waiting for the frame in flight: the program ends with
+# status 0, having hidden it every time. Without the wait, Qt 6.4's Wayland client frees a frame
+# callback twice when a hide meets its answer, and the program aborts.
+# Usage: hide_after_frame_test.sh PATH/TO/hide_after_frame_stress
+set -euo pipefail
+source "$(dirname "$(realpath "$0")")/common.sh"
+
+stress=$(realpath "$1")
+for tool in sway swaymsg setpriv; do
+    command -v "$tool" >/dev/null || fail "$tool is missing (tools/install-deps.sh installs it)"
+done
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    local status=$? pid
+    for pid in "${pids[@]}"; do
+        kill "$pid" 2>/dev/null || true
+    done
+    wait 2>/dev/null || true
+    if ((status != 0)); then
+        keep_what_failed "$work" hide-after-frame
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+start_sway "$work"
+# Frames answered four times as often as on a 60 Hz screen: more hides meet an answer.
+swaymsg -- output HEADLESS-1 mode --custom 1024x768@240Hz >/dev/null ||
+    fail "sway refused a 240 Hz output"
+status=0
+said=$(QT_QPA_PLATFORM=wayland "$stress" 5000 2>"$work/stress-stderr.log") || status=$?
+((status == 0)) || fail "the program ended with status $status: $(tail -n 3 "$work/stress-stderr.log")"
+[[ $said == "hidden 5000 times" ]] || fail "the program said '$said'"
