@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTimer>
@@ -196,17 +197,20 @@ void GameWindow::buildMenus() {
         item->setShortcut(shortcut);
         connect(item, &QAction::triggered, this, command);
     };
-    QMenu* jeu = menuBar()->addMenu(QStringLiteral("Jeu"));
-    jeu->setObjectName(QStringLiteral("Jeu"));
+    const auto addMenu = [this](const QString& title) {
+        auto* menu = new HiddenAfterFrame<QMenu>(title, menuBar());
+        menu->setObjectName(title);
+        menuBar()->addMenu(menu);
+        return menu;
+    };
+    QMenu* jeu = addMenu(QStringLiteral("Jeu"));
     addItem(jeu, "Nouveau", QStringLiteral("GO"), Qt::Key_F2, [this] { engine_.go(); });
     addItem(jeu, "Quiter", QStringLiteral("Quiter"), {}, [this] { endProgram(); });
-    QMenu* option = menuBar()->addMenu(QStringLiteral("Option"));
-    option->setObjectName(QStringLiteral("Option"));
+    QMenu* option = addMenu(QStringLiteral("Option"));
     addItem(option, "Vitesse", QStringLiteral("Vitesse"), {}, [this] { vitesse(engine_, *this); });
     addItem(option, "erreurs", QStringLiteral("Nombre d'erreurs"), {},
             [this] { erreurs(engine_, *this); });
-    QMenu* aide = menuBar()->addMenu(QStringLiteral("Aide"));
-    aide->setObjectName(QStringLiteral("Aide"));
+    QMenu* aide = addMenu(QStringLiteral("Aide"));
     addItem(aide, "comment", QStringLiteral("Comment jouer"), Qt::Key_F1,
             [this] { engine_.rules(); });
 }

@@ -4,6 +4,7 @@
 #include "core/game_view.h"
 #include "core/random_source.h"
 #include "core/settings.h"
+#include "hide_after_frame.h"
 
 #include <QMainWindow>
 #include <array>
@@ -30,7 +31,7 @@ class TimerWake;
 //
 // The window sees every typed character before the control that has the focus and hands it to
 // the engine; the controls never see it.
-class GameWindow final : public QMainWindow, public GameView, public InputBox {
+class GameWindow final : public HiddenAfterFrame<QMainWindow>, public GameView, public InputBox {
 public:
     // programFolder: where the engine forms the point sounds' file names.
     explicit GameWindow(const QString& programFolder);

@@ -36,7 +36,7 @@ QTimer* startedTimer(const char* name, int ms, QObject* parent) {
 } // namespace
 
 SplashWindow::SplashWindow(std::function<void()> showGameWindow, std::function<void()> beep)
-    : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint),
+    : HiddenAfterFrame(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint),
       showGameWindow_(std::move(showGameWindow)), beep_(std::move(beep)) {
     setObjectName(QStringLiteral("introduction"));
     setAccessibleName(QStringLiteral("Introduction"));

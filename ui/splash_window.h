@@ -1,5 +1,7 @@
 #pragma once
 
+#include "hide_after_frame.h"
+
 #include <QWidget>
 #include <array>
 #include <functional>
@@ -16,7 +18,7 @@ class PictureBox;
 // the program.
 //
 // Object names: "introduction", "Picture1", "Picture2(0)".."Picture2(4)", "timer1", "Timer2".
-class SplashWindow final : public QWidget {
+class SplashWindow final : public HiddenAfterFrame<QWidget> {
 public:
     // showGameWindow: the hand-over's second step. beep: one short beep.
     SplashWindow(std::function<void()> showGameWindow, std::function<void()> beep);

@@ -2,6 +2,7 @@
 
 #include "gnome/dialog_role.h"
 #include "gnome/title_bar.h"
+#include "hide_after_frame.h"
 #include "sound/sound_service.h"
 
 #include <QAbstractButton>
@@ -128,7 +129,7 @@ void dropToolkitNoise(QtMsgType type, const QMessageLogContext& context, const Q
 
 BoxAnswer messageBox(QWidget* parent, const QString& text, const QString& title,
                      texts::BoxStyle style) {
-    QMessageBox box(parent);
+    HiddenAfterFrame<QMessageBox> box(parent);
     drawOwnTitleBar(&box);
     placeAsDialog(&box);
     box.setWindowTitle(title);
@@ -157,7 +158,7 @@ BoxAnswer messageBox(QWidget* parent, const QString& text, const QString& title,
 
 QString inputBox(QWidget* parent, const QString& prompt, const QString& title,
                  const QString& defaultText) {
-    QInputDialog box(parent);
+    HiddenAfterFrame<QInputDialog> box(parent);
     drawOwnTitleBar(&box);
     placeAsDialog(&box);
     box.setInputMode(QInputDialog::TextInput);
