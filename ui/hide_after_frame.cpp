@@ -13,49 +13,64 @@ namespace {
 
 constexpr int kFrameWaitLimitMs = 1000;
 
-// Ends the wait at the window's next update request, which Qt's Wayland client holds back until
-// the frame in flight is answered, and keeps it from the window, which is about to be hidden and
-// must not paint a frame of its own.
-class FrameAnswered final : public QObject {
+// Hides the window from within the delivery of its second update request in a row, before the
+// event loop can commit a frame again, and keeps both requests from the window, which must not
+// paint; ends the wait there, or where something else hides the window first. One request is not
+// enough: a frame painted before the window was shown in full waits in the client, which commits
+// it when the compositor's first configuration is applied, without a paint, and that may fall
+// between an answered frame and the delivery of its request. It is committed by then, and the
+// second request waits for its answer.
+class HideOnUpdateRequest final : public QObject {
 public:
-    explicit FrameAnswered(QEventLoop& wait) : wait_(wait) {}
-
-    bool answered = false;
+    HideOnUpdateRequest(QWindow& window, QEventLoop& wait, const std::function<void()>& hide)
+        : window_(window), wait_(wait), hide_(hide) {}
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() != QEvent::UpdateRequest) {
-            return false;
+        if (event->type() == QEvent::UpdateRequest) {
+            if (++requests_ == 1) {
+                window_.requestUpdate();
+            } else {
+                hide_();
+                wait_.quit();
+            }
+            return true;
         }
-        answered = true;
-        wait_.quit();
-        return true;
+        if (event->type() == QEvent::Hide) {
+            wait_.quit();
+        }
+        return false;
     }
 
 private:
+    QWindow& window_;
     QEventLoop& wait_;
+    const std::function<void()>& hide_;
+    int requests_ = 0;
 };
 
 } // namespace
 
-void awaitFrameInFlight(QWidget& window) {
+void hideAfterFrame(QWidget& window, const std::function<void()>& hide) {
     QWindow* handle = window.windowHandle();
     if (handle == nullptr || !window.isVisible() ||
         !QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        hide();
         return;
     }
     const bool updatesEnabled = window.updatesEnabled();
     window.setUpdatesEnabled(false);
     QEventLoop wait;
-    FrameAnswered frame(wait);
+    HideOnUpdateRequest hider(*handle, wait, hide);
     QTimer::singleShot(kFrameWaitLimitMs, &wait, &QEventLoop::quit);
-    handle->installEventFilter(&frame);
+    handle->installEventFilter(&hider);
     handle->requestUpdate();
     // The player's keys and clicks wait for the loop they were meant for.
-    if (!frame.answered) {
-        wait.exec(QEventLoop::ExcludeUserInputEvents);
+    wait.exec(QEventLoop::ExcludeUserInputEvents);
+    handle->removeEventFilter(&hider);
+    if (window.isVisible()) {
+        hide();
     }
-    handle->removeEventFilter(&frame);
     window.setUpdatesEnabled(updatesEnabled);
 }
 
