@@ -16,5 +16,7 @@ int main(int argc, char** argv) {
     QApplication::setDesktopFileName(QStringLiteral(TAVELUNE_APP_ID));
     tavelune::Program program;
     program.start();
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    tavelune::toolkit::settleWindowSystem();
+    return status;
 }

@@ -1,5 +1,6 @@
 #include "toolkit.h"
 
+#include "gnome/compositor.h"
 #include "gnome/dialog_role.h"
 #include "gnome/title_bar.h"
 #include "hide_after_frame.h"
@@ -265,6 +266,10 @@ QFont sansSerifFont(double points, bool bold) {
 void quietToolkitNoise() {
     QLoggingCategory::setFilterRules(QStringLiteral("qt.accessibility.atspi.warning=false"));
     nextMessageHandler = qInstallMessageHandler(dropToolkitNoise);
+}
+
+void settleWindowSystem() {
+    gnome::awaitConnectionReaders();
 }
 
 void endProgram() {

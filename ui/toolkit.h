@@ -116,4 +116,8 @@ void quietToolkitNoise();
 // leaves every running event loop.
 void endProgram();
 
+// Once the event loop has ended: lets the window system's threads finish what they were about to
+// read, so that the toolkit can stop them.
+void settleWindowSystem();
+
 } // namespace tavelune::toolkit

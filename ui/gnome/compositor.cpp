@@ -61,6 +61,20 @@ CompositorOffers search() {
 
 } // namespace
 
+void awaitConnectionReaders() {
+    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        return;
+    }
+    auto* display = static_cast<wl_display*>(
+        QGuiApplication::platformNativeInterface()->nativeResourceForIntegration("wl_display"));
+    if (display == nullptr) {
+        return;
+    }
+    wl_event_queue* queue = wl_display_create_queue(display);
+    wl_display_roundtrip_queue(display, queue);
+    wl_event_queue_destroy(queue);
+}
+
 const CompositorOffers& compositorOffers() {
     static const CompositorOffers offers = search();
     return offers;

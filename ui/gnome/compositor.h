@@ -16,4 +16,12 @@ struct CompositorOffers {
 // Looked for once, at the first call; nothing is offered off Wayland.
 const CompositorOffers& compositorOffers();
 
+// A round trip to the compositor on a queue of its own, which returns once every thread that was
+// about to read the connection has read it. Qt's Wayland client (6.4 to 6.8) stops its event
+// thread at the end even when the main thread has just prepared a read for it, which that thread
+// then neither reads nor cancels: the frame thread then waits for it for good, and the program
+// never ends. Called once the event loop has ended, before the windows and the application go,
+// it leaves no read prepared. Does nothing off Wayland.
+void awaitConnectionReaders();
+
 } // namespace tavelune::gnome
