@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # A window that paints without pause, hidden and shown again 5000 times as a native Wayland client
 # of a private headless sway, every hide waiting for the frame in flight: the program ends with
-# status 0, having hidden it every time. Under emulation (TAVELUNE_EMULATED), where each hide takes
-# ten times as long, 500 times. Without the wait, Qt 6.4's Wayland client frees a frame
+# status 0, having hidden it every time. Under emulation (TAVELUNE_EMULATED) 500 times: there 5000
+# ran past the test's ten minutes on Debian 13 arm64, where they take 68 s natively. Without the wait, Qt 6.4's Wayland client frees a frame
 # callback twice when a hide meets its answer, and the program aborts.
 # Usage: hide_after_frame_test.sh PATH/TO/hide_after_frame_stress
 set -euo pipefail
