@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
-# A window that paints without pause, hidden and shown again 5000 times as a native Wayland client
+# A window that paints without pause, hidden and shown again HIDES times as a native Wayland client
 # of a private headless sway, every hide waiting for the frame in flight: the program ends with
-# status 0, having hidden it every time. Under emulation (TAVELUNE_EMULATED) 500 times: there 5000
-# ran past the test's ten minutes on Debian 13 arm64, where they take 68 s natively. Without the wait, Qt 6.4's Wayland client frees a frame
+# status 0, having hidden it every time. Without the wait, Qt 6.4's Wayland client frees a frame
 # callback twice when a hide meets its answer, and the program aborts.
-# Usage: hide_after_frame_test.sh PATH/TO/hide_after_frame_stress
+# Usage: hide_after_frame_test.sh PATH/TO/hide_after_frame_stress HIDES
 set -euo pipefail
 source "$(dirname "$(realpath "$0")")/common.sh"
 
 stress=$(realpath "$1")
+hides=$2
 for tool in sway swaymsg setpriv; do
     command -v "$tool" >/dev/null || fail "$tool is missing (tools/install-deps.sh installs it)"
 done
@@ -32,8 +32,6 @@ start_sway "$work"
 # Frames answered four times as often as on a 60 Hz screen: more hides meet an answer.
 swaymsg -- output HEADLESS-1 mode --custom 1024x768@240Hz >/dev/null ||
     fail "sway refused a 240 Hz output"
-hides=5000
-[[ -z ${TAVELUNE_EMULATED:-} ]] || hides=500
 status=0
 said=$(QT_QPA_PLATFORM=wayland "$stress" "$hides" 2>"$work/stress-stderr.log") || status=$?
 ((status == 0)) || fail "the program ended with status $status: $(tail -n 3 "$work/stress-stderr.log")"
