@@ -32,7 +32,12 @@ start_sway "$work"
 # Frames answered four times as often as on a 60 Hz screen: more hides meet an answer.
 swaymsg -- output HEADLESS-1 mode --custom 1024x768@240Hz >/dev/null ||
     fail "sway refused a 240 Hz output"
+# The window paints into shared memory, as the game's do; no client buffer integration is loaded
+# (the name matches none, which Qt says once), so neither is Mesa's EGL, whose lasting allocations
+# the sanitizer build could match to their suppressions only by unwinding every allocation in
+# full, many times slower.
 status=0
-said=$(QT_QPA_PLATFORM=wayland "$stress" "$hides" 2>"$work/stress-stderr.log") || status=$?
+said=$(QT_QPA_PLATFORM=wayland QT_WAYLAND_CLIENT_BUFFER_INTEGRATION=none "$stress" "$hides" \
+    2>"$work/stress-stderr.log") || status=$?
 ((status == 0)) || fail "the program ended with status $status: $(tail -n 3 "$work/stress-stderr.log")"
 [[ $said == "hidden $hides times" ]] || fail "the program said '$said'"
