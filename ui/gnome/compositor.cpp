@@ -34,13 +34,18 @@ constexpr wl_registry_listener kRegistryListener{onGlobal, onGlobalRemoved};
 // The search runs on a queue of its own, so that none of Qt's events is dispatched here; the
 // shell then moves to the queue that Qt dispatches, where its events, which the game does not
 // listen to, are dropped.
+// Qt's connection to the compositor; null off Wayland.
+wl_display* qtDisplay() {
+    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        return nullptr;
+    }
+    return static_cast<wl_display*>(
+        QGuiApplication::platformNativeInterface()->nativeResourceForIntegration("wl_display"));
+}
+
 CompositorOffers search() {
     CompositorOffers offers;
-    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
-        return offers;
-    }
-    auto* display = static_cast<wl_display*>(
-        QGuiApplication::platformNativeInterface()->nativeResourceForIntegration("wl_display"));
+    wl_display* display = qtDisplay();
     if (display == nullptr) {
         return offers;
     }
@@ -62,11 +67,7 @@ CompositorOffers search() {
 } // namespace
 
 void awaitConnectionReaders() {
-    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
-        return;
-    }
-    auto* display = static_cast<wl_display*>(
-        QGuiApplication::platformNativeInterface()->nativeResourceForIntegration("wl_display"));
+    wl_display* display = qtDisplay();
     if (display == nullptr) {
         return;
     }
