@@ -31,9 +31,6 @@ void onGlobalRemoved(void*, wl_registry*, std::uint32_t) {}
 
 constexpr wl_registry_listener kRegistryListener{onGlobal, onGlobalRemoved};
 
-// The search runs on a queue of its own, so that none of Qt's events is dispatched here; the
-// shell then moves to the queue that Qt dispatches, where its events, which the game does not
-// listen to, are dropped.
 // Qt's connection to the compositor; null off Wayland.
 wl_display* qtDisplay() {
     if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
@@ -43,6 +40,9 @@ wl_display* qtDisplay() {
         QGuiApplication::platformNativeInterface()->nativeResourceForIntegration("wl_display"));
 }
 
+// The search runs on a queue of its own, so that none of Qt's events is dispatched here; the
+// shell then moves to the queue that Qt dispatches, where its events, which the game does not
+// listen to, are dropped.
 CompositorOffers search() {
     CompositorOffers offers;
     wl_display* display = qtDisplay();
