@@ -63,17 +63,19 @@ expect_board_at_rest() {
 }
 
 # After a failed run: copies the pictures and logs of the run's folder $1 to a new folder named
-# after $2, says where, and shows the end of the game's error output ($1/game-stderr.log).
+# after $2, says where, and shows the end of each log: the game's or test program's error output,
+# the compositor's, the keyboard's.
 keep_what_failed() {
-    local work=$1 kept
+    local work=$1 kept log
     kept=$(mktemp -d "${TMPDIR:-/tmp}/$2.XXXXXX")
     cp "$work"/*.png "$work"/*.ppm "$work"/*.log "$kept"/ 2>/dev/null || true
     echo "smoke: screenshots and logs kept in $kept" >&2
-    # What the game said, for a run whose files are gone with its machine.
-    if [[ -s $work/game-stderr.log ]]; then
-        echo "smoke: the game's error output, its last 60 lines:" >&2
-        tail -n 60 "$work/game-stderr.log" >&2
-    fi
+    # What each program said, for a run whose files are gone with its machine.
+    for log in "$work"/*.log; do
+        [[ -s $log ]] || continue
+        echo "smoke: ${log##*/}, its last 60 lines:" >&2
+        tail -n 60 "$log" >&2
+    done
 }
 
 # Starts a private headless sway in folder $1 (Xwayland off, one 1024x768 output, the software

@@ -39,5 +39,9 @@ swaymsg -- output HEADLESS-1 mode --custom 1024x768@240Hz >/dev/null ||
 status=0
 said=$(QT_QPA_PLATFORM=wayland QT_WAYLAND_CLIENT_BUFFER_INTEGRATION=none "$stress" "$hides" \
     2>"$work/stress-stderr.log") || status=$?
-((status == 0)) || fail "the program ended with status $status: $(tail -n 3 "$work/stress-stderr.log")"
+if ((status != 0)); then
+    compositor="sway still runs"
+    kill -0 "${pids[0]}" 2>/dev/null || compositor="sway has ended"
+    fail "the program ended with status $status ($compositor): $(tail -n 3 "$work/stress-stderr.log")"
+fi
 [[ $said == "hidden $hides times" ]] || fail "the program said '$said'"
