@@ -1,7 +1,9 @@
 // Hides a window that paints without pause and shows it again, as many times as its argument
 // says, every few milliseconds, so that hides fall at every moment of a frame; each hide first
 // waits for the frame in flight. Ends with status 0, saying how many times it hid the window.
+// Painted as the game paints, with no limit on the wait for the compositor's go-ahead.
 #include "ui/hide_after_frame.h"
+#include "ui/toolkit.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -28,6 +30,7 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
+    tavelune::toolkit::paintWithoutFrameCallbackLimit();
     QApplication app(argc, argv);
     const int rounds = argc > 1 ? std::atoi(argv[1]) : 0;
     tavelune::HiddenAfterFrame<Painter> window;
