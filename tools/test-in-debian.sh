@@ -181,6 +181,13 @@ newer_emulator() {
     IFS=: read -r _ _ type offset magic mask interpreter flags <<<"$line"
     [[ $flags == *F* ]] ||
         die "qemu-user $candidate registers qemu-$qemu without the fix-binary flag"
+    # A run that was killed could not remove its entry; the one whose process is gone goes now.
+    local entry
+    for entry in /proc/sys/fs/binfmt_misc/tavelune-"$qemu"-*; do
+        [[ -e $entry ]] && ! kill -0 "${entry##*-}" 2>/dev/null || continue
+        echo "test-in-debian: removing ${entry##*/}, left by a run that was ended"
+        echo -1 >"$entry"
+    done
     binfmt_entry=tavelune-$qemu-$$
     echo "test-in-debian: Debian's QEMU $candidate runs the root (this machine's is $installed)"
     echo ":$binfmt_entry:$type:$offset:$magic:$mask:$(realpath "$unpacked$interpreter"):$flags" \
