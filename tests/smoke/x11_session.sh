@@ -16,7 +16,8 @@ run_on_xvfb() {
     wait_for 120 xvfb_display "$folder/display" "$server" >/dev/null ||
         fail "Xvfb gave no display; it said: $(cat "$folder/xvfb.log")"
     kill -0 "$server" 2>/dev/null || fail "Xvfb ended at its start; it said: $(cat "$folder/xvfb.log")"
-    DISPLAY=:$(cat "$folder/display") bash "$0" "$@" || status=$?
+    DISPLAY=:$(cat "$folder/display") TAVELUNE_XVFB_LOG=$folder/xvfb.log bash "$0" "$@" ||
+        status=$?
     exit "$status"
 }
 # The display number that Xvfb wrote to $1 once it accepts clients, or "ended" once the server
@@ -83,8 +84,8 @@ open_menu() {
 }
 
 # Starts openbox and waits until it manages the screen; its process id is in openbox_pid. When it
-# does not, says why on the error output: whether openbox ended, what it said, and whether the X
-# server answers.
+# does not, says why on the error output: whether openbox ended, what it said, whether the X
+# server answers, which sockets it has and what it said.
 start_openbox() {
     local log state
     log=$(mktemp)
@@ -103,6 +104,9 @@ start_openbox() {
         else
             echo "the X server $DISPLAY does not answer"
         fi
+        echo "/tmp/.X11-unix holds: $(ls /tmp/.X11-unix 2>&1 | tr '\n' ' ')"
+        echo "abstract sockets of $DISPLAY: $(grep -c "@/tmp/.X11-unix/X${DISPLAY#:}$" /proc/net/unix)"
+        echo "Xvfb said: $(cat "${TAVELUNE_XVFB_LOG:-/dev/null}")"
     } >&2
     rm -f "$log"
     return 1
