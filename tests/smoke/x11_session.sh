@@ -4,13 +4,16 @@
 # Runs the sourcing script again with its own Xvfb of 1024x768 as the display, with the same
 # arguments, and ends the current one with its status once the server is stopped. Inside, it
 # returns and the script goes on. Xvfb itself takes the first free display (-displayfd), so that
-# X servers of tests started side by side never pick the same one.
+# X servers of tests started side by side never pick the same one. It never resets (-noreset): at
+# a reset, once its last client has gone, an X server closes every client still on its way in,
+# and the tests' short clients (xprop, xdotool) come and go while openbox and the game connect.
 run_on_xvfb() {
     [[ -z "${TAVELUNE_X11_INSIDE:-}" ]] || return 0
     export TAVELUNE_X11_INSIDE=1
     local folder server status=0
     folder=$(mktemp -d)
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$folder/display" 2>"$folder/xvfb.log" &
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$folder/display" \
+        2>"$folder/xvfb.log" &
     server=$!
     trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null; rm -rf "$folder"' EXIT
     wait_for 120 xvfb_display "$folder/display" "$server" >/dev/null ||

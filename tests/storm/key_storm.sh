@@ -60,8 +60,10 @@ until_ok() {
 # Until the game starts, the server is what must stay alive.
 alive() { kill -0 "${game:-$server}" 2>/dev/null; }
 
-# Xvfb picks a free display and writes its number.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+# Xvfb picks a free display and writes its number. It never resets, which would close the game
+# on its way in if the last xdotool left then.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" \
+    2>"$work/xvfb.log" &
 server=$!
 until_ok "Xvfb gave no display" test -s "$work/display"
 export DISPLAY=:$(cat "$work/display")
