@@ -110,6 +110,14 @@ cat >"$session/config/glib-2.0/settings/keyfile" <<SETTINGS
 enabled-extensions=['$uuid']
 disable-user-extensions=false
 SETTINGS
+# The shell offers to force a window to quit that has not answered its ping for 5 s, in a box of
+# its own that takes the keyboard, whose default button is "Force Quit": the test's next Return
+# then ends the game. Emulated, the sanitizer build shows a box for the first time 17 s after F1
+# (Debian 13 arm64), with no answer meanwhile; there the shell does not check. Natively it checks
+# as on a player's desktop.
+if [[ -n ${TAVELUNE_EMULATED:-} ]]; then
+    printf '[org/gnome/mutter]\ncheck-alive-timeout=0\n' >>"$session/config/glib-2.0/settings/keyfile"
+fi
 session_env=(env -i PATH="$PATH" HOME="$session/home" XDG_RUNTIME_DIR="$session/runtime"
     XDG_CONFIG_HOME="$session/config" XDG_DATA_HOME="$session/data" XDG_CACHE_HOME="$session/cache"
     GSETTINGS_BACKEND=keyfile XDG_CURRENT_DESKTOP=GNOME XDG_SESSION_TYPE=wayland
