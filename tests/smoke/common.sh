@@ -81,7 +81,10 @@ keep_what_failed() {
 # Starts a private headless sway in folder $1 (Xwayland off, one 1024x768 output, the software
 # renderer, no input devices), adds it to the caller's pids, and points this shell's Wayland
 # clients at it, with none of the machine's displays. sway refuses to run as root, so root runs it
-# as nobody; the clients reach its socket by its path.
+# as nobody; the clients reach its socket by its path. It logs at its "info" level (-V), where it
+# says why it drops a client: Debian's sway (1.7, 1.10) keeps at most 4 KiB of events for a client
+# that reads late, and past that closes its connection ("Data too big for buffer", "error in client
+# communication"), which the client takes for a compositor that died.
 start_sway() {
     local work=$1 runtime=$1/compositor socket
     local as_compositor=()
@@ -97,7 +100,7 @@ start_sway() {
     fi
     "${as_compositor[@]}" env -i PATH="$PATH" HOME="$runtime" XDG_RUNTIME_DIR="$runtime" \
         SWAYSOCK="$runtime/sway.sock" WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 \
-        WLR_RENDERER=pixman sway -c "$work/sway.config" >"$work/sway.log" 2>&1 &
+        WLR_RENDERER=pixman sway -V -c "$work/sway.config" >"$work/sway.log" 2>&1 &
     pids+=($!)
     socket=$(wait_for 60 sway_socket "$runtime") ||
         fail "sway did not start: $(tail -n 5 "$work/sway.log")"
